@@ -1,0 +1,15 @@
+# The core: the same sources for SCRSEL.COM and for the host scrsel.
+# main.cpp is kept apart so that the tests can link the core without it.
+set(SCRSEL_MAIN_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../src/front/main.cpp)
+set(SCRSEL_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/../src/front/options.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/front/help.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/machine/console.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/machine/probe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/machine/tt_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/machine/presence.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/front/commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/display/primitives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/display/recipes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/info/report.cpp
+)

@@ -1,0 +1,96 @@
+#include "display/recipes.h"
+
+#include "display/primitives.h"
+#include "front/options.h"
+#include "machine/drivers.h"
+#include "machine/platform.h"
+#include "machine/probe.h"
+
+namespace {
+
+// Seven recipes share one pattern and differ only in these points.
+enum : unsigned char {
+    kHi = 1,            // 31 kHz scan, else 24 kHz
+    k480 = 2,           // screen mode 31h (640x480, 25 lines), else 21h
+    kNoPal = 4,         // no colour-mode call
+    k256 = 8,           // 256 colours, else 8/16
+    kExtended = 16,     // TT-API's extended mode after the mode change; result 1
+    kGate21 = 32,       // needs bExGraphics21 rather than bExGraphics
+    kEarly = 64,        // TT-API's standard mode right after the gate
+    kBeforeGate = 128,  // TT-API's standard mode even before the gate
+};
+
+int RunCommonRecipe(unsigned char recipe) {
+    int err = 0;
+    if (recipe & kBeforeGate) err = SetStandardMode();
+    if (!(recipe & kGate21 ? bExGraphics21 : bExGraphics)) {
+        ErrNoFunction();
+        return 1;
+    }
+    if (recipe & kEarly) err = SetStandardMode();
+    int scrnmode = GetScrnMode();
+    // Coming from a 25-line mode the screen and the DOS bytes already fit.
+    int from25 = scrnmode == kMode400 || scrnmode == kMode480T25;
+    if (!from25) ClearScreen();
+    SetScrnMode(recipe & kHi ? kScan31 : kScan24, recipe & k480 ? kMode480T25 : kMode400);
+    if (!(recipe & kNoPal)) SetPalMode(recipe & k256 ? 1 : 0);
+    EnableDisplay();
+    if (!(recipe & (kEarly | kBeforeGate))) {
+        err = recipe & kExtended ? SetExtendedMode() : SetStandardMode();
+    }
+    // A resident TT-API keeps the DOS text-line bytes itself.
+    if (err) return 0;
+    if (!from25) SetDos25();
+    return recipe & kExtended ? 1 : 0;
+}
+
+}  // namespace
+
+int SetMode25() { return RunCommonRecipe(0); }
+int SetMode25hi() { return RunCommonRecipe(kHi); }
+int SetMode3n() { return RunCommonRecipe(kExtended); }
+int SetMode3nhi() { return RunCommonRecipe(kHi | kExtended); }
+int SetMode25M() { return RunCommonRecipe(kGate21 | kEarly | k256); }
+int SetMode25Mhi() { return RunCommonRecipe(kHi | kGate21 | kBeforeGate | k256); }
+int SetMode25W() { return RunCommonRecipe(kHi | k480 | kNoPal | kEarly); }
+
+int SetMode30() {
+    if (!bExGraphics) {
+        ErrNoFunction();
+        return 1;
+    }
+    int scrnmode = GetScrnMode();
+    if (bVmode) {
+        if (b30mode || !bExistTT) {
+            SetStandardMode();
+        } else {
+            SetTTline30();
+        }
+    }
+    SetScrnMode(kScan31, kMode480T30);
+    EnableDisplay();
+    if (bVmode && bExistTT) {
+        // TT-API owns the text screen and the DOS bytes from here.
+        if (b30mode) SetTTline30();
+        return 0;
+    }
+    if (scrnmode != kMode480T30 && scrnmode != kMode480T30b) {
+        SetDos30();
+        ClearScreen();
+    }
+    return 0;
+}
+
+int SetMode30X() {
+    if (!bExGraphics) {
+        ErrNoFunction();
+        return 1;
+    }
+    SetMode30();
+    SetPalMode(0);
+    // Back to 8/16 colours in the 480-line mode through the display
+    // controller's mode register.
+    static const unsigned char kPort6a[] = {0x07, 0x20, 0x68, 0x06};
+    for (unsigned char b : kPort6a) outp(0x6A, b);
+    return 0;
+}

@@ -1,0 +1,17 @@
+// The mode recipes, one per mode command. Each returns 0 when the mode has
+// been set and 1 when the machine cannot do it (t and u also return 1 when
+// TT-API has no extended mode to offer).
+#ifndef SCRSEL_DISPLAY_RECIPES_H
+#define SCRSEL_DISPLAY_RECIPES_H
+
+int SetMode25();     // n: 640x400, 8/16 colours, 25 lines, 24 kHz
+int SetMode25hi();   // h: the same at 31 kHz
+int SetMode3n();     // t: 640x400, 8/16 colours, 30 lines by TT-API, 24 kHz
+int SetMode3nhi();   // u: the same at 31 kHz
+int SetMode25M();    // m: 640x400, 256 colours, 25 lines, 24 kHz
+int SetMode25Mhi();  // o: the same at 31 kHz
+int SetMode25W();    // w: 640x480, 256 colours, 25 lines, 31 kHz
+int SetMode30();     // v: 640x480, 256 colours, 30 lines, 31 kHz
+int SetMode30X();    // x: v, then 8/16 colours
+
+#endif

@@ -1,0 +1,60 @@
+#include "front/help.h"
+
+#include "machine/console.h"
+#include "machine/platform.h"
+
+namespace {
+
+// The mode commands in the order of the help screen, and for each one which
+// text of each field its line shows.
+const char kLetters[] = "nhtuvxwmo";
+enum : unsigned char {
+    k480 = 1,     // "640*480", else "640*400"
+    k256 = 2,     // "256 colors", else "8/16colors"
+    k30n = 4,     // "80*30n"
+    k30 = 8,      // "80*30 ", else "80*25 "
+    k31kHz = 16,  // "31 kHz mode", else "24 kHz mode"
+};
+const unsigned char kFields[] = {
+    0,                           // n
+    k31kHz,                      // h
+    k30n,                        // t
+    k30n | k31kHz,               // u
+    k480 | k256 | k30 | k31kHz,  // v
+    k480 | k30 | k31kHz,         // x
+    k480 | k256 | k31kHz,        // w
+    k256,                        // m
+    k256 | k31kHz,               // o
+};
+
+const char *TextField(unsigned char fields) {
+    if (fields & k30n) return "30n";
+    return fields & k30 ? "30 " : "25 ";
+}
+
+}  // namespace
+
+void PutBanner() {
+    PutLine("SCRSEL Ver 1.60");
+    PutLine("Display mode selector for PC-9821 series");
+    PutLine("");
+}
+
+void PutHelp() {
+    PutBanner();
+    PutLine("Usage: scrsel <command>");
+    // The lead column: "Command: " on the first line, blanks below it.
+    char lead[] = "Command: n";
+    for (unsigned i = 0; i < sizeof kFields; ++i) {
+        unsigned char f = kFields[i];
+        lead[9] = kLetters[i];
+        Print("%s Graphics 640*%s %s Text 80*%s %s kHz mode\n", lead, f & k480 ? "480" : "400",
+              f & k256 ? "256 colors" : "8/16colors", TextField(f), f & k31kHz ? "31" : "24");
+        for (unsigned j = 0; j < 9; ++j) lead[j] = ' ';
+    }
+    lead[9] = 'i';
+    Print("%s System information\n", lead);
+    lead[9] = '?';
+    Print("%s Help message\n", lead);
+    PutLine("");
+}

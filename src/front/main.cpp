@@ -1,0 +1,35 @@
+// The frame of a run: probe, switches, one command, exit status.
+#include "front/commands.h"
+#include "front/help.h"
+#include "front/options.h"
+#include "machine/console.h"
+#include "machine/platform.h"
+#include "machine/probe.h"
+
+int main(int argc, char *argv[]) {
+    CheckEnviron();
+    CheckMachine();
+    if (argc == 1) {
+        PutHelp();
+        return 0;
+    }
+    // Switches come after the command; later ones override earlier ones.
+    for (int i = 2; i < argc; ++i) {
+        const char *opt = argv[i];
+        if (opt[0] == '-' || opt[0] == '/') CheckOption(opt + 1);
+    }
+    const char *arg = argv[1];
+    if (arg[0] == '\0' || arg[1] == '\0') {
+        // Signed on purpose: bytes from 80h up stay negative and never
+        // fold onto a command letter.
+        int cmd = static_cast<signed char>(arg[0]);
+        if (cmd > 'Z') cmd -= 0x20;
+        CommandRoutine routine = FindCommand(cmd);
+        if (routine != nullptr) {
+            int err = routine();
+            return err;
+        }
+    }
+    FPrint(kStderr, "SCRSEL: この命令は存在しません'%s'\n", arg);
+    return 1;
+}

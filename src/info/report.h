@@ -1,0 +1,12 @@
+// The system information report of command i.
+#ifndef SCRSEL_INFO_REPORT_H
+#define SCRSEL_INFO_REPORT_H
+
+// Writes the report to standard output; reads only, and returns 0.
+int GetInformation();
+
+// The line counts of TT-API and of 30BIOS, two and four lines.
+void ShowTtStatus();
+void Show30biosStatus();
+
+#endif

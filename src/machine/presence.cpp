@@ -1,0 +1,38 @@
+#include <string.h>
+
+#include "machine/drivers.h"
+#include "machine/platform.h"
+
+namespace {
+const char kDetectText[] = "30BIOS_EXIST=0";
+}
+
+int isExist30bios() {
+    // 30BIOS shows itself by changing this text in our buffer; every other
+    // handler of INT 18h leaves it alone.
+    char ChkStr[15];
+    memcpy(ChkStr, kDetectText, sizeof ChkStr);
+    FARPTR ptrChkStr = FarAddr(ChkStr);
+    REGPACK reg = {};
+    reg.r_es = FP_SEG(ptrChkStr);
+    reg.r_di = FP_OFF(ptrChkStr);
+    reg.r_bx = 0xC0A3;
+    reg.r_ax = 0x0B00;
+    intr(0x18, &reg);
+    return strcmp(ChkStr, kDetectText) != 0;
+}
+
+int isExistTT() {
+    REGPACK reg = {};
+    reg.r_bx = kTtApiKey;
+    reg.r_ax = 0x1800;
+    intr(0x18, &reg);
+    return reg.r_ax == kTtApiKey;
+}
+
+int isExistXS() {
+    REGPACK reg = {};
+    reg.r_ax = 0x8769;
+    intr(0x2F, &reg);
+    return reg.r_ax == 0x0000;
+}

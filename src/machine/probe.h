@@ -1,0 +1,17 @@
+// The capability flags and the start-up probe that sets them.
+#ifndef SCRSEL_MACHINE_PROBE_H
+#define SCRSEL_MACHINE_PROBE_H
+
+extern int bExGraphics21;  // 0000:045Ch nonzero: the 640x400 256-colour modes
+extern int bExGraphicsGS;  // 0000:0458h nonzero
+extern int bExGraphics;    // either of the two: the extended CRT BIOS
+extern int bExistTT;       // TT-API answered at start-up
+
+// Reads the work area and asks TT-API; sets bExGraphics21, bExGraphicsGS
+// and bExistTT.
+void CheckEnviron();
+
+// Sets bExGraphics from the two work-area flags; runs after CheckEnviron.
+void CheckMachine();
+
+#endif

@@ -1,0 +1,76 @@
+// The simulated PC-9821: every piece of machine state that SCRSEL can see or
+// change, in one plain struct. The handlers (bios.cpp, drivers.cpp) read and
+// write it; the host glue loads and saves it between runs.
+#ifndef SCRSEL_MACHINE_SIM_MACHINE_H
+#define SCRSEL_MACHINE_SIM_MACHINE_H
+
+#include <string>
+#include <vector>
+
+enum class TtMode { kStandard, kExtended, kLine30 };
+
+// How a resident 30BIOS answers its detection query.
+enum class Bios30Detect {
+    kLast,     // changes the last character of the text
+    kShorten,  // writes an early NUL
+    kSame,     // writes the same text back (so it is taken as absent)
+};
+
+struct SimMachine {
+    // BIOS work area, read by the probe. Either byte nonzero means the
+    // extended CRT BIOS is there; with both zero, INT 18h 30h/31h/4Dh are
+    // not answered at all.
+    unsigned char bios_045c = 0x40;
+    unsigned char bios_0458 = 0x00;
+
+    // CRT BIOS display state.
+    unsigned char crt_mode = 0x21;  // BH of the last function 30h
+    unsigned char crt_scan = 0x08;  // AL of the last function 30h
+    bool colors256 = false;         // function 4Dh, CH
+    bool text_on = true;            // function 0Ch
+
+    // MS-DOS work area 0060:0111h..0113h: 25 lines, no line spacing.
+    unsigned char dos_0111 = 0x00;
+    unsigned char dos_0112 = 0x18;
+    unsigned char dos_0113 = 0x01;
+
+    // Bytes written to port 6Ah in this run, in order.
+    std::vector<unsigned char> port_6a;
+
+    struct {
+        bool resident = false;
+        unsigned short presence = 0x5454;  // AX of its presence answer
+        unsigned char lines_ah = 25, lines_al = 30;
+        TtMode mode = TtMode::kStandard;
+    } tt;
+
+    struct {
+        bool resident = false;
+        Bios30Detect detect = Bios30Detect::kLast;
+        unsigned char lines_ah = 25, lines_al = 30;
+        unsigned char limit_ah = 34, limit_al = 20;
+        unsigned short lines_bx = 0x1400;  // BX after the line-count answer
+    } bios30;
+
+    struct {
+        bool resident = false;
+        unsigned short presence = 0x0000;  // AX of its presence answer
+    } xs;
+};
+
+// The machine the handlers act on.
+extern SimMachine g_machine;
+
+// One platform operation, as the call log keeps it.
+struct SimOp {
+    enum Kind { kInt, kPeek, kPoke, kOut, kWrite } kind;
+    int number = 0;                // interrupt, port or handle
+    unsigned short regs_in[10]{};  // REGPACK order, for kInt
+    unsigned short regs_out[10]{};
+    std::string buf_in, buf_out;  // 30BIOS detection buffer, 15 bytes
+    unsigned seg = 0, off = 0;    // kPeek, kPoke
+    unsigned char value = 0;      // byte read, written or sent
+    std::string text;             // kWrite
+};
+
+#endif

@@ -1,0 +1,152 @@
+// The platform door on the simulated PC-9821: every operation is logged,
+// then carried out on g_machine.
+#include "machine/platform.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "machine/sim/control.h"
+#include "machine/sim/handlers.h"
+
+SimMachine g_machine;
+
+namespace {
+
+std::vector<SimOp> g_log;
+std::string g_stdout, g_stderr;
+SimOpObserver g_observer = nullptr;
+
+void Capture(int handle, const char *buf, unsigned len) {
+    (handle == kStderr ? g_stderr : g_stdout).append(buf, len);
+}
+
+SimOutputSink g_sink = Capture;
+
+// Far addresses handed out by FarAddr: offset = slot index in the
+// program's segment, so a handler can find the object again.
+const unsigned kFarSlots = 8;
+char *g_far[kFarSlots];
+unsigned g_far_used = 0;
+
+void Record(const SimOp &op) {
+    g_log.push_back(op);
+    if (g_observer != nullptr) g_observer(op);
+}
+
+void ToArray(const REGPACK &reg, unsigned short out[10]) {
+    const unsigned short fields[10] = {reg.r_ax, reg.r_bx, reg.r_cx, reg.r_dx, reg.r_bp,
+                                       reg.r_si, reg.r_di, reg.r_ds, reg.r_es, reg.r_flags};
+    std::memcpy(out, fields, sizeof fields);
+}
+
+// The 30BIOS detection buffer, when this call is the detection query.
+std::string DetectionBuffer(const REGPACK &reg) {
+    if (reg.r_ax != 0x0B00 || reg.r_bx != 0xC0A3) return std::string();
+    const char *buf = SimFarObject(reg.r_es, reg.r_di);
+    return buf == nullptr ? std::string() : std::string(buf, 15);
+}
+
+}  // namespace
+
+char *SimFarObject(unsigned short seg, unsigned short off) {
+    if (seg != kSimProgramSeg || off >= g_far_used) return nullptr;
+    return g_far[off];
+}
+
+FARPTR FarAddr(void *obj) {
+    for (unsigned i = 0; i < g_far_used; ++i) {
+        if (g_far[i] == obj) return (FARPTR{kSimProgramSeg} << 16) | i;
+    }
+    unsigned slot = g_far_used < kFarSlots ? g_far_used++ : kFarSlots - 1;
+    g_far[slot] = static_cast<char *>(obj);
+    return (FARPTR{kSimProgramSeg} << 16) | slot;
+}
+
+void intr(int intno, REGPACK *reg) {
+    SimOp op{};
+    op.kind = SimOp::kInt;
+    op.number = intno;
+    ToArray(*reg, op.regs_in);
+    op.buf_in = DetectionBuffer(*reg);
+    bool detection = !op.buf_in.empty();
+
+    REGPACK r = *reg;
+    bool answered = false;
+    if (intno == 0x18) {
+        answered = Bios30Int18(r) || TtApiInt18(r) || CrtBiosInt18(r);
+    } else if (intno == 0x2F) {
+        answered = XsApiInt2f(r);
+    }
+    // An unanswered call runs off the end of the chain with every
+    // register as it went in.
+    if (answered) *reg = r;
+
+    ToArray(*reg, op.regs_out);
+    if (detection) op.buf_out = std::string(SimFarObject(op.regs_in[8], op.regs_in[6]), 15);
+    Record(op);
+}
+
+signed char peekb(unsigned seg, unsigned off) {
+    unsigned char value = 0;
+    unsigned linear = seg * 16 + off;
+    if (linear == 0x045C) value = g_machine.bios_045c;
+    if (linear == 0x0458) value = g_machine.bios_0458;
+    if (linear == 0x0711) value = g_machine.dos_0111;
+    if (linear == 0x0712) value = g_machine.dos_0112;
+    if (linear == 0x0713) value = g_machine.dos_0113;
+    SimOp op{};
+    op.kind = SimOp::kPeek;
+    op.seg = seg;
+    op.off = off;
+    op.value = value;
+    Record(op);
+    return static_cast<signed char>(value);
+}
+
+void pokeb(unsigned seg, unsigned off, unsigned char value) {
+    unsigned linear = seg * 16 + off;
+    if (linear == 0x0711) g_machine.dos_0111 = value;
+    if (linear == 0x0712) g_machine.dos_0112 = value;
+    if (linear == 0x0713) g_machine.dos_0113 = value;
+    SimOp op{};
+    op.kind = SimOp::kPoke;
+    op.seg = seg;
+    op.off = off;
+    op.value = value;
+    Record(op);
+}
+
+void outp(unsigned port, unsigned char value) {
+    if (port == 0x6A) g_machine.port_6a.push_back(value);
+    SimOp op{};
+    op.kind = SimOp::kOut;
+    op.number = static_cast<int>(port);
+    op.value = value;
+    Record(op);
+}
+
+void ConWrite(int handle, const char *buf, unsigned len) {
+    SimOp op{};
+    op.kind = SimOp::kWrite;
+    op.number = handle;
+    op.text.assign(buf, len);
+    Record(op);
+    g_sink(handle, buf, len);
+}
+
+void SimReset() {
+    g_machine = SimMachine();
+    g_log.clear();
+    g_stdout.clear();
+    g_stderr.clear();
+    g_sink = Capture;
+    g_observer = nullptr;
+    g_far_used = 0;
+}
+
+const std::vector<SimOp> &SimLog() { return g_log; }
+const std::string &SimStdout() { return g_stdout; }
+const std::string &SimStderr() { return g_stderr; }
+void SimSetOutputSink(SimOutputSink sink) { g_sink = sink != nullptr ? sink : Capture; }
+void SimSetObserver(SimOpObserver observer) { g_observer = observer; }

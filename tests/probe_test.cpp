@@ -1,0 +1,112 @@
+// The start-up probe and the three presence tests.
+#include "machine/probe.h"
+
+#include <cstring>
+
+#include "machine/drivers.h"
+#include "sim_fixture.h"
+
+namespace {
+
+using ProbeTest = SimTest;
+
+TEST_F(ProbeTest, FlagsFromTheWorkAreaAndTtApi) {
+    struct Row {
+        unsigned char b045c, b0458;
+        bool tt;
+        int ex21, exgs, ex, tt_flag;
+    };
+    const Row rows[] = {
+        {0x40, 0x00, false, 1, 0, 1, 0},
+        {0x00, 0x00, false, 0, 0, 0, 0},
+        {0x00, 0x01, false, 0, 1, 1, 0},
+        {0x80, 0xFF, true, 1, 1, 1, 1},  // any bit counts, the flag is 1
+        {0x01, 0x00, true, 1, 0, 1, 1},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(std::to_string(r.b045c) + "/" + std::to_string(r.b0458));
+        ResetAll();
+        g_machine.bios_045c = r.b045c;
+        g_machine.bios_0458 = r.b0458;
+        g_machine.tt.resident = r.tt;
+        g_machine.bios30.resident = true;  // never asked by the probe
+        g_machine.xs.resident = true;
+        CheckEnviron();
+        CheckMachine();
+        EXPECT_EQ(bExGraphics21, r.ex21);
+        EXPECT_EQ(bExGraphicsGS, r.exgs);
+        EXPECT_EQ(bExGraphics, r.ex);
+        EXPECT_EQ(bExistTT, r.tt_flag);
+        EXPECT_EQ(Tokens(), "peek(045c) peek(0458) ttq");
+        EXPECT_EQ(SimLog()[0].seg, 0u);
+        EXPECT_EQ(SimLog()[2].regs_in[1], 0x5454);
+    }
+}
+
+TEST_F(ProbeTest, PresenceCountsOnlyTheWholeAnswer) {
+    struct Row {
+        bool resident;
+        unsigned short answer;
+        int want;
+    };
+    // TT-API: 5454h and nothing else; a driver that is not there leaves AX
+    // at 1800h.
+    const Row tt[] = {{true, 0x5454, 1},
+                      {true, 0x5400, 0},
+                      {true, 0x0054, 0},
+                      {true, 0x5455, 0},
+                      {false, 0x5454, 0}};
+    for (const Row &r : tt) {
+        SCOPED_TRACE(r.answer);
+        ResetAll();
+        g_machine.tt.resident = r.resident;
+        g_machine.tt.presence = r.answer;
+        EXPECT_EQ(isExistTT(), r.want);
+        if (!r.resident) {
+            EXPECT_EQ(SimLog().back().regs_out[0], 0x1800);
+        }
+    }
+    // XS-API: 0000h and nothing else; absent, AX comes back as 8769h.
+    const Row xs[] = {{true, 0x0000, 1}, {true, 0x0001, 0}, {true, 0x8000, 0}, {false, 0x0000, 0}};
+    for (const Row &r : xs) {
+        SCOPED_TRACE(r.answer);
+        ResetAll();
+        g_machine.xs.resident = r.resident;
+        g_machine.xs.presence = r.answer;
+        EXPECT_EQ(isExistXS(), r.want);
+        EXPECT_EQ(SimLog().back().number, 0x2F);
+        if (!r.resident) {
+            EXPECT_EQ(SimLog().back().regs_out[0], 0x8769);
+        }
+    }
+}
+
+TEST_F(ProbeTest, Bios30DetectionByTheBuffer) {
+    struct Row {
+        bool resident;
+        Bios30Detect detect;
+        int want;
+        const char *after;
+    };
+    const Row rows[] = {
+        {false, Bios30Detect::kLast, 0, "30BIOS_EXIST=0"},
+        {true, Bios30Detect::kLast, 1, "30BIOS_EXIST=1"},
+        {true, Bios30Detect::kShorten, 1, "30BIOS"},
+        {true, Bios30Detect::kSame, 0, "30BIOS_EXIST=0"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.after);
+        ResetAll();
+        g_machine.bios30.resident = r.resident;
+        g_machine.bios30.detect = r.detect;
+        EXPECT_EQ(isExist30bios(), r.want);
+        const SimOp &op = SimLog().back();
+        EXPECT_EQ(op.regs_in[0], 0x0B00);
+        EXPECT_EQ(op.regs_in[1], 0xC0A3);
+        EXPECT_EQ(op.buf_in, std::string("30BIOS_EXIST=0\0", 15));
+        EXPECT_STREQ(op.buf_out.c_str(), r.after);
+        EXPECT_EQ(op.buf_out.size(), 15u);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "sim_fixture.h"
+
+#include <iconv.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "front/options.h"
+#include "machine/probe.h"
+
+void ResetAll() {
+    SimReset();
+    b30mode = 1;
+    bVmode = 1;
+    bExGraphics21 = bExGraphicsGS = bExGraphics = bExistTT = 0;
+}
+
+int RunScrsel(const std::vector<std::string> &args) {
+    std::vector<std::string> storage{"SCRSEL"};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &s : storage) argv.push_back(&s[0]);
+    argv.push_back(nullptr);
+    return ScrselMain(static_cast<int>(storage.size()), argv.data());
+}
+
+std::string Sjis(const std::string &utf8) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 in iconv");
+    std::string in = utf8, out(utf8.size() * 2 + 4, '\0');
+    char *src = &in[0], *dst = &out[0];
+    size_t src_left = in.size(), dst_left = out.size();
+    size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
+    iconv_close(cd);
+    if (rc == static_cast<size_t>(-1)) throw std::runtime_error("not CP932: " + utf8);
+    out.resize(out.size() - dst_left);
+    return out;
+}
+
+namespace {
+
+std::string Hex2(unsigned v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02x", v & 0xFF);
+    return b;
+}
+
+std::string Token(const SimOp &op) {
+    switch (op.kind) {
+        case SimOp::kInt: {
+            unsigned ax = op.regs_in[0], bx = op.regs_in[1], cx = op.regs_in[2];
+            if (op.number == 0x2F) return ax == 0x8769 ? "xsq" : "int2f";
+            switch (ax >> 8) {
+                case 0x31:
+                    return "get";
+                case 0x30:
+                    return "scrn(" + Hex2(ax) + "," + Hex2(bx >> 8) + ")";
+                case 0x4D:
+                    return "pal(" + std::to_string(cx >> 8) + ")";
+                case 0x0C:
+                    return "enable";
+                case 0x0B:
+                    return "b30q";
+            }
+            if (ax == 0x1800) return "ttq";
+            if (ax == 0x1804) return "std";
+            if (ax == 0x1805) return "ext";
+            if (ax == 0x181E) return "tt30";
+            if (ax == 0x1812) return "ttlines";
+            if (ax == 0xFF05) return "b30lines";
+            if (ax == 0xFF04) return "b30limits";
+            return "int18(" + Hex2(ax >> 8) + Hex2(ax) + ")";
+        }
+        case SimOp::kPeek:
+            return "peek(" + Hex2(op.off >> 8) + Hex2(op.off) + ")";
+        case SimOp::kPoke:
+            return "poke(" + Hex2(op.off >> 8) + Hex2(op.off) + "=" + Hex2(op.value) + ")";
+        case SimOp::kOut:
+            return "out(" + Hex2(op.value) + ")";
+        case SimOp::kWrite:
+            if (op.number == 2) return "err";
+            return op.text == "\x1b[2J" ? "clear" : "write";
+    }
+    return "?";
+}
+
+}  // namespace
+
+std::string Tokens(size_t from) {
+    std::vector<std::string> t;
+    const std::vector<SimOp> &log = SimLog();
+    for (size_t i = from; i < log.size(); ++i) t.push_back(Token(log[i]));
+    // The three MS-DOS work-area writes always come together.
+    std::string out;
+    for (size_t i = 0; i < t.size(); ++i) {
+        std::string tok = t[i];
+        if (tok == "poke(0111=00)" && i + 2 < t.size() && t[i + 2] == "poke(0113=01)") {
+            if (t[i + 1] == "poke(0112=18)") tok = "dos25";
+            if (t[i + 1] == "poke(0112=1d)") tok = "dos30";
+            if (tok != t[i]) i += 2;
+        }
+        out += (out.empty() ? "" : " ") + tok;
+    }
+    return out;
+}

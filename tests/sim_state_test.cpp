@@ -1,0 +1,347 @@
+// The state file of the simulated machine: parser, writer, loading and the
+// safe save.
+#include "machine/sim/state.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every field, compared one by one, so that a key the parser drops or the
+// writer forgets shows up as a difference.
+void ExpectSameMachine(const SimMachine &a, const SimMachine &b) {
+    EXPECT_EQ(a.bios_045c, b.bios_045c);
+    EXPECT_EQ(a.bios_0458, b.bios_0458);
+    EXPECT_EQ(a.crt_mode, b.crt_mode);
+    EXPECT_EQ(a.crt_scan, b.crt_scan);
+    EXPECT_EQ(a.colors256, b.colors256);
+    EXPECT_EQ(a.text_on, b.text_on);
+    EXPECT_EQ(a.dos_0111, b.dos_0111);
+    EXPECT_EQ(a.dos_0112, b.dos_0112);
+    EXPECT_EQ(a.dos_0113, b.dos_0113);
+    EXPECT_EQ(a.port_6a, b.port_6a);
+    EXPECT_EQ(a.tt.resident, b.tt.resident);
+    EXPECT_EQ(a.tt.lines_ah, b.tt.lines_ah);
+    EXPECT_EQ(a.tt.lines_al, b.tt.lines_al);
+    EXPECT_EQ(a.tt.mode, b.tt.mode);
+    EXPECT_EQ(a.bios30.resident, b.bios30.resident);
+    EXPECT_EQ(a.bios30.detect, b.bios30.detect);
+    EXPECT_EQ(a.bios30.lines_ah, b.bios30.lines_ah);
+    EXPECT_EQ(a.bios30.lines_al, b.bios30.lines_al);
+    EXPECT_EQ(a.bios30.limit_ah, b.bios30.limit_ah);
+    EXPECT_EQ(a.bios30.limit_al, b.bios30.limit_al);
+    EXPECT_EQ(a.xs.resident, b.xs.resident);
+}
+
+SimMachine Parsed(const std::string &text) {
+    SimMachine m;
+    StateFault fault;
+    EXPECT_TRUE(ParseState(text, &m, &fault)) << "line " << fault.line << ": " << fault.what;
+    return m;
+}
+
+// One key, one value other than the default: the parser must store it, and
+// the writer must write it back in the same words.
+struct KeyCase {
+    const char *line;
+    std::function<bool(const SimMachine &)> holds;
+};
+
+const KeyCase kKeyCases[] = {
+    {"bios.045c = 80", [](const SimMachine &m) { return m.bios_045c == 0x80; }},
+    {"bios.0458 = ff", [](const SimMachine &m) { return m.bios_0458 == 0xff; }},
+    {"crt.mode = 32", [](const SimMachine &m) { return m.crt_mode == 0x32; }},
+    {"crt.scan = 0c", [](const SimMachine &m) { return m.crt_scan == 0x0c; }},
+    {"crt.colors = 256", [](const SimMachine &m) { return m.colors256; }},
+    {"crt.text = off", [](const SimMachine &m) { return !m.text_on; }},
+    {"dos.0111 = 5a", [](const SimMachine &m) { return m.dos_0111 == 0x5a; }},
+    {"dos.0112 = 1d", [](const SimMachine &m) { return m.dos_0112 == 0x1d; }},
+    {"dos.0113 = 00", [](const SimMachine &m) { return m.dos_0113 == 0x00; }},
+    {"port.6a = 07,20,68,06",
+     [](const SimMachine &m) {
+         return m.port_6a == std::vector<unsigned char>{0x07, 0x20, 0x68, 0x06};
+     }},
+    {"tt.resident = yes", [](const SimMachine &m) { return m.tt.resident; }},
+    {"tt.lines = 1e,ff",
+     [](const SimMachine &m) { return m.tt.lines_ah == 0x1e && m.tt.lines_al == 0xff; }},
+    {"tt.mode = extended", [](const SimMachine &m) { return m.tt.mode == TtMode::kExtended; }},
+    {"tt.mode = line30", [](const SimMachine &m) { return m.tt.mode == TtMode::kLine30; }},
+    {"bios30.resident = yes", [](const SimMachine &m) { return m.bios30.resident; }},
+    {"bios30.detect = shorten",
+     [](const SimMachine &m) { return m.bios30.detect == Bios30Detect::kShorten; }},
+    {"bios30.detect = same",
+     [](const SimMachine &m) { return m.bios30.detect == Bios30Detect::kSame; }},
+    {"bios30.lines = 00,01",
+     [](const SimMachine &m) { return m.bios30.lines_ah == 0 && m.bios30.lines_al == 1; }},
+    {"bios30.limits = 40,10",
+     [](const SimMachine &m) { return m.bios30.limit_ah == 0x40 && m.bios30.limit_al == 0x10; }},
+    {"xs.resident = yes", [](const SimMachine &m) { return m.xs.resident; }},
+};
+
+TEST(SimState, EachKeyIsReadAndWrittenBack) {
+    for (const KeyCase &c : kKeyCases) {
+        SCOPED_TRACE(c.line);
+        SimMachine m = Parsed(std::string(c.line) + "\n");
+        EXPECT_TRUE(c.holds(m));
+        EXPECT_NE(FormatState(m).find(std::string("\n") + c.line + "\n"), std::string::npos);
+        EXPECT_FALSE(c.holds(SimMachine())) << "the case must differ from the default";
+    }
+}
+
+TEST(SimState, EveryFieldSurvivesTheRoundTrip) {
+    SimMachine odd;
+    odd.bios_045c = 0x00;
+    odd.bios_0458 = 0x08;
+    odd.crt_mode = 0x33;
+    odd.crt_scan = 0x0c;
+    odd.colors256 = true;
+    odd.text_on = false;
+    odd.dos_0111 = 0x01;
+    odd.dos_0112 = 0xfe;
+    odd.dos_0113 = 0x00;
+    odd.port_6a = {0x07, 0x20, 0x68, 0x06, 0x07};
+    odd.tt.resident = true;
+    odd.tt.lines_ah = 1;
+    odd.tt.lines_al = 2;
+    odd.tt.mode = TtMode::kLine30;
+    odd.bios30.resident = true;
+    odd.bios30.detect = Bios30Detect::kSame;
+    odd.bios30.lines_ah = 3;
+    odd.bios30.lines_al = 4;
+    odd.bios30.limit_ah = 5;
+    odd.bios30.limit_al = 6;
+    odd.xs.resident = true;
+    ExpectSameMachine(Parsed(FormatState(odd)), odd);
+    ExpectSameMachine(Parsed(FormatState(SimMachine())), SimMachine());
+}
+
+TEST(SimState, WrittenDefaultMachine) {
+    // The documented defaults, key by key, as the file shows them.
+    const char *const kDefaults[] = {
+        "bios.045c = 40",      "bios.0458 = 00",        "crt.mode = 21",
+        "crt.scan = 08",       "crt.colors = 16",       "crt.text = on",
+        "dos.0111 = 00",       "dos.0112 = 18",         "dos.0113 = 01",
+        "port.6a =",           "tt.resident = no",      "tt.lines = 19,1e",
+        "tt.mode = standard",  "bios30.resident = no",  "bios30.detect = last",
+        "bios30.lines = 19,1e", "bios30.limits = 22,14", "xs.resident = no",
+    };
+    std::string text = FormatState(SimMachine());
+    std::istringstream in(text);
+    std::string line;
+    size_t next = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        ASSERT_LT(next, sizeof kDefaults / sizeof kDefaults[0]) << line;
+        EXPECT_EQ(line, kDefaults[next++]);
+    }
+    EXPECT_EQ(next, sizeof kDefaults / sizeof kDefaults[0]);
+}
+
+TEST(SimState, LayoutIsForgiving) {
+    // Blank lines, comments, CR LF, spacing, case of hex digits and words,
+    // one-digit bytes, a last line without newline; unset keys keep the
+    // default machine's values.
+    SimMachine m = Parsed(
+        "# a machine\r\n"
+        "\r\n"
+        "   bios.0458=8   # only the GS byte\r\n"
+        "\tcrt.scan =0C\n"
+        "port.6a = 7 , 20,68 ,6\n"
+        "  # ＰＣ－９８２１ in a comment\n"
+        "tt.resident = YES\n"
+        "tt.lines=A,b");
+    EXPECT_EQ(m.bios_0458, 0x08);
+    EXPECT_EQ(m.crt_scan, 0x0c);
+    EXPECT_EQ(m.port_6a, (std::vector<unsigned char>{0x07, 0x20, 0x68, 0x06}));
+    EXPECT_TRUE(m.tt.resident);
+    EXPECT_EQ(m.tt.lines_ah, 0x0a);
+    EXPECT_EQ(m.tt.lines_al, 0x0b);
+    EXPECT_EQ(m.bios_045c, SimMachine().bios_045c);
+    EXPECT_EQ(m.crt_mode, SimMachine().crt_mode);
+
+    EXPECT_TRUE(Parsed("port.6a =\n").port_6a.empty());
+}
+
+struct FaultCase {
+    const char *name;
+    std::string text;
+    int line;
+    const char *message;  // a part of the fault's text
+};
+
+const FaultCase kFaults[] = {
+    {"empty file", "", 0, "empty file"},
+    {"comments only", "# nothing\n\n", 0, "no key"},
+    {"no equals sign", "tt.resident\n", 1, "expected \"key = value\""},
+    {"line cut short", "bios.045c = 40\ntt.resid", 2, "expected \"key = value\""},
+    {"value cut short", "crt.text = o\n", 1, "\"o\" is not off or on"},
+    {"no value", "tt.mode =\n", 1, "no value for tt.mode"},
+    {"no key", "= 40\n", 1, "no key"},
+    {"unknown key", "bios.045c = 40\n\nbios.0459 = 00\n", 3, "unknown key \"bios.0459\""},
+    {"key in upper case", "BIOS.045C = 40\n", 1, "unknown key"},
+    {"bad hex", "crt.mode = 2g\n", 1, "crt.mode: \"2g\" is not a hexadecimal byte"},
+    {"prefixed hex", "crt.mode = 0x21\n", 1, "not a hexadecimal byte"},
+    {"suffixed hex", "crt.mode = 21h\n", 1, "not a hexadecimal byte"},
+    {"value too wide", "dos.0112 = 118\n", 1, "too wide for a byte"},
+    {"negative", "dos.0112 = -1\n", 1, "not a hexadecimal byte"},
+    {"scan out of range", "crt.scan = 10\n", 1, "\"10\" is not 08 or 0c"},
+    {"colours out of range", "crt.colors = 8\n", 1, "is not 16 or 256"},
+    {"bad boolean", "xs.resident = true\n", 1, "is not no or yes"},
+    {"bad detect", "bios30.detect = never\n", 1, "is not last, shorten or same"},
+    {"bad tt mode", "tt.mode = 30\n", 1, "is not standard, extended or line30"},
+    {"one byte for a pair", "tt.lines = 19\n", 1, "expected two bytes AH,AL"},
+    {"three bytes for a pair", "bios30.limits = 22,14,00\n", 1, "expected two bytes"},
+    {"empty list item", "port.6a = 07,,68\n", 1, "empty item"},
+    {"trailing comma", "port.6a = 07,\n", 1, "empty item"},
+    {"key twice", "tt.mode = standard\ntt.mode = line30\n", 2, "set twice (first on line 1)"},
+    {"binary garbage", std::string("\x7f" "ELF\x02\x01\x01\x00\x00", 9), 1, "control byte 7f"},
+    {"NUL byte", std::string("tt.resident = no\0", 17), 1, "control byte 00"},
+    {"Shift-JIS comment", "# \x82\xa0\n", 1, "not UTF-8"},
+    {"cut UTF-8", "# \xe3\x81\n", 1, "not UTF-8"},
+};
+
+TEST(SimState, FaultsNameTheLineAndLeaveTheMachineAlone) {
+    for (const FaultCase &c : kFaults) {
+        SCOPED_TRACE(c.name);
+        SimMachine m;
+        m.crt_mode = 0x99;  // not the default, so a partial store would show
+        StateFault fault;
+        EXPECT_FALSE(ParseState(c.text, &m, &fault));
+        EXPECT_EQ(fault.line, c.line);
+        EXPECT_NE(fault.what.find(c.message), std::string::npos) << fault.what;
+        EXPECT_EQ(m.crt_mode, 0x99);
+        for (char ch : fault.what)  // the message is safe to print
+            EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << fault.what;
+    }
+}
+
+// A fresh folder for files, removed with its contents afterwards.
+class SimStateFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/sim_state_test.XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        path_ = dir_ + "/m.state";
+    }
+    void TearDown() override {
+        for (const std::string &name : Entries()) unlink((dir_ + "/" + name).c_str());
+        rmdir((dir_ + "/sub").c_str());
+        rmdir(dir_.c_str());
+    }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        DIR *d = opendir(dir_.c_str());
+        while (dirent *e = d != nullptr ? readdir(d) : nullptr) {
+            std::string name = e->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        if (d != nullptr) closedir(d);
+        return names;
+    }
+    void Write(const std::string &text) {
+        std::ofstream(path_, std::ios::binary) << text;
+    }
+    std::string Read() const {
+        std::ifstream in(path_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::string dir_, path_;
+};
+
+TEST_F(SimStateFile, LoadReportsMissingLoadedAndFaults) {
+    SimMachine m;
+    std::string error;
+    EXPECT_EQ(LoadStateFile(path_, &m, &error), LoadResult::kMissing);
+
+    Write("# v\ncrt.mode = 32\n");
+    EXPECT_EQ(LoadStateFile(path_, &m, &error), LoadResult::kLoaded) << error;
+    EXPECT_EQ(m.crt_mode, 0x32);
+
+    Write("crt.mode = 32\ncrt.scan = 0d\n");
+    EXPECT_EQ(LoadStateFile(path_, &m, &error), LoadResult::kFailed);
+    EXPECT_EQ(error, path_ + ": line 2: crt.scan: \"0d\" is not 08 or 0c");
+
+    Write("");
+    error.clear();
+    EXPECT_EQ(LoadStateFile(path_, &m, &error), LoadResult::kFailed);
+    EXPECT_EQ(error, path_ + ": empty file");
+}
+
+TEST_F(SimStateFile, LoadRefusesWhatIsNoStateFile) {
+    std::string sub = dir_ + "/sub";
+    ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+    const struct {
+        std::string path;
+        const char *message;
+    } kCases[] = {
+        {sub, "is a directory"},
+        {"/dev/null", "is not a regular file"},
+        {dir_ + "/no/such/folder/m.state", "cannot be created"},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.path);
+        SimMachine m;
+        std::string error;
+        EXPECT_EQ(LoadStateFile(c.path, &m, &error), LoadResult::kFailed);
+        EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    Write(std::string(70000, '#'));
+    SimMachine m;
+    std::string error;
+    EXPECT_EQ(LoadStateFile(path_, &m, &error), LoadResult::kFailed);
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+}
+
+TEST_F(SimStateFile, SaveReplacesTheFileAndKeepsItsMode) {
+    Write("crt.mode = 21\n");
+    ASSERT_EQ(chmod(path_.c_str(), 0640), 0);
+    SimMachine m;
+    m.crt_mode = 0x32;
+    m.port_6a = {0x07};
+    std::string error;
+    ASSERT_TRUE(SaveStateFile(path_, m, &error)) << error;
+    EXPECT_EQ(Read(), FormatState(m));
+    struct stat st;
+    ASSERT_EQ(stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"m.state"}) << "no temporary file is left";
+
+    EXPECT_FALSE(SaveStateFile(dir_ + "/no/such/m.state", m, &error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+}
+
+TEST_F(SimStateFile, SaveKilledBeforeTheRenameLeavesTheOldFileWhole) {
+    const std::string old_text = "# the old machine\ncrt.mode = 21\n";
+    Write(old_text);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SimMachine m;
+        m.crt_mode = 0x32;
+        std::string error;
+        SaveStateFile(path_, m, &error, [] { raise(SIGKILL); });
+        _exit(0);  // not reached: the hook kills the process
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_EQ(Read(), old_text);
+    // The complete new machine waits in the temporary file beside it.
+    EXPECT_EQ(Entries().size(), 2u);
+}
+
+}  // namespace
