@@ -122,6 +122,18 @@ TEST(ReportTest, ByteForByte) {
     }
 }
 
+TEST(ReportTest, ShiftJisBytesOfTheFullWidthLines) {
+    // Spelled out in hex, apart from any converter: the full-width hyphen
+    // is 817Ch in CP932 (strict Shift-JIS has no code for it).
+    ResetAll();
+    g_machine.tt.resident = true;
+    RunScrsel({"i"});
+    const std::string tt_line =
+        "\x82\x73\x82\x73\x81\x7c\x82\x60\x82\x6f\x82\x68\x82\xaa\x91\xb6\x8d\xdd"
+        "\x82\xb5\x82\xdc\x82\xb7\x81\x42\n";
+    EXPECT_NE(SimStdout().find(tt_line), std::string::npos);
+}
+
 TEST(ReportTest, ReadsOnlyAndAsksDriversAfresh) {
     ResetAll();
     g_machine.bios30.resident = true;
