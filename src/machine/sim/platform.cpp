@@ -47,6 +47,34 @@ std::string DetectionBuffer(const REGPACK &reg) {
     return buf == nullptr ? std::string() : std::string(buf, 15);
 }
 
+// The few bytes of real-mode memory that the machine models; the rest
+// reads as zero and ignores writes.
+unsigned char *MemoryByte(unsigned seg, unsigned off) {
+    switch (seg * 16 + off) {
+        case 0x045C:
+            return &g_machine.bios_045c;
+        case 0x0458:
+            return &g_machine.bios_0458;
+        case 0x0711:
+            return &g_machine.dos_0111;
+        case 0x0712:
+            return &g_machine.dos_0112;
+        case 0x0713:
+            return &g_machine.dos_0113;
+        default:
+            return nullptr;
+    }
+}
+
+SimOp MemoryOp(SimOp::Kind kind, unsigned seg, unsigned off, unsigned char value) {
+    SimOp op{};
+    op.kind = kind;
+    op.seg = seg;
+    op.off = off;
+    op.value = value;
+    return op;
+}
+
 }  // namespace
 
 char *SimFarObject(unsigned short seg, unsigned short off) {
@@ -88,33 +116,16 @@ void intr(int intno, REGPACK *reg) {
 }
 
 signed char peekb(unsigned seg, unsigned off) {
-    unsigned char value = 0;
-    unsigned linear = seg * 16 + off;
-    if (linear == 0x045C) value = g_machine.bios_045c;
-    if (linear == 0x0458) value = g_machine.bios_0458;
-    if (linear == 0x0711) value = g_machine.dos_0111;
-    if (linear == 0x0712) value = g_machine.dos_0112;
-    if (linear == 0x0713) value = g_machine.dos_0113;
-    SimOp op{};
-    op.kind = SimOp::kPeek;
-    op.seg = seg;
-    op.off = off;
-    op.value = value;
-    Record(op);
+    const unsigned char *byte = MemoryByte(seg, off);
+    unsigned char value = byte != nullptr ? *byte : 0;
+    Record(MemoryOp(SimOp::kPeek, seg, off, value));
     return static_cast<signed char>(value);
 }
 
 void pokeb(unsigned seg, unsigned off, unsigned char value) {
-    unsigned linear = seg * 16 + off;
-    if (linear == 0x0711) g_machine.dos_0111 = value;
-    if (linear == 0x0712) g_machine.dos_0112 = value;
-    if (linear == 0x0713) g_machine.dos_0113 = value;
-    SimOp op{};
-    op.kind = SimOp::kPoke;
-    op.seg = seg;
-    op.off = off;
-    op.value = value;
-    Record(op);
+    unsigned char *byte = MemoryByte(seg, off);
+    if (byte != nullptr) *byte = value;
+    Record(MemoryOp(SimOp::kPoke, seg, off, value));
 }
 
 void outp(unsigned port, unsigned char value) {
