@@ -31,6 +31,7 @@ void ExpectSameMachine(const SimMachine &a, const SimMachine &b) {
     EXPECT_EQ(a.dos_0113, b.dos_0113);
     EXPECT_EQ(a.port_6a, b.port_6a);
     EXPECT_EQ(a.tt.resident, b.tt.resident);
+    EXPECT_EQ(a.tt.presence, b.tt.presence);
     EXPECT_EQ(a.tt.lines_ah, b.tt.lines_ah);
     EXPECT_EQ(a.tt.lines_al, b.tt.lines_al);
     EXPECT_EQ(a.tt.mode, b.tt.mode);
@@ -40,7 +41,9 @@ void ExpectSameMachine(const SimMachine &a, const SimMachine &b) {
     EXPECT_EQ(a.bios30.lines_al, b.bios30.lines_al);
     EXPECT_EQ(a.bios30.limit_ah, b.bios30.limit_ah);
     EXPECT_EQ(a.bios30.limit_al, b.bios30.limit_al);
+    EXPECT_EQ(a.bios30.lines_bx, b.bios30.lines_bx);
     EXPECT_EQ(a.xs.resident, b.xs.resident);
+    EXPECT_EQ(a.xs.presence, b.xs.presence);
 }
 
 SimMachine Parsed(const std::string &text) {
@@ -72,6 +75,7 @@ const KeyCase kKeyCases[] = {
          return m.port_6a == std::vector<unsigned char>{0x07, 0x20, 0x68, 0x06};
      }},
     {"tt.resident = yes", [](const SimMachine &m) { return m.tt.resident; }},
+    {"tt.presence = 5455", [](const SimMachine &m) { return m.tt.presence == 0x5455; }},
     {"tt.lines = 1e,ff",
      [](const SimMachine &m) { return m.tt.lines_ah == 0x1e && m.tt.lines_al == 0xff; }},
     {"tt.mode = extended", [](const SimMachine &m) { return m.tt.mode == TtMode::kExtended; }},
@@ -85,7 +89,9 @@ const KeyCase kKeyCases[] = {
      [](const SimMachine &m) { return m.bios30.lines_ah == 0 && m.bios30.lines_al == 1; }},
     {"bios30.limits = 40,10",
      [](const SimMachine &m) { return m.bios30.limit_ah == 0x40 && m.bios30.limit_al == 0x10; }},
+    {"bios30.bx = abcd", [](const SimMachine &m) { return m.bios30.lines_bx == 0xabcd; }},
     {"xs.resident = yes", [](const SimMachine &m) { return m.xs.resident; }},
+    {"xs.presence = 8769", [](const SimMachine &m) { return m.xs.presence == 0x8769; }},
 };
 
 TEST(SimState, EachKeyIsReadAndWrittenBack) {
@@ -111,6 +117,7 @@ TEST(SimState, EveryFieldSurvivesTheRoundTrip) {
     odd.dos_0113 = 0x00;
     odd.port_6a = {0x07, 0x20, 0x68, 0x06, 0x07};
     odd.tt.resident = true;
+    odd.tt.presence = 0x1800;
     odd.tt.lines_ah = 1;
     odd.tt.lines_al = 2;
     odd.tt.mode = TtMode::kLine30;
@@ -120,7 +127,9 @@ TEST(SimState, EveryFieldSurvivesTheRoundTrip) {
     odd.bios30.lines_al = 4;
     odd.bios30.limit_ah = 5;
     odd.bios30.limit_al = 6;
+    odd.bios30.lines_bx = 0x1401;
     odd.xs.resident = true;
+    odd.xs.presence = 0x0001;
     ExpectSameMachine(Parsed(FormatState(odd)), odd);
     ExpectSameMachine(Parsed(FormatState(SimMachine())), SimMachine());
 }
@@ -131,9 +140,10 @@ TEST(SimState, WrittenDefaultMachine) {
         "bios.045c = 40",      "bios.0458 = 00",        "crt.mode = 21",
         "crt.scan = 08",       "crt.colors = 16",       "crt.text = on",
         "dos.0111 = 00",       "dos.0112 = 18",         "dos.0113 = 01",
-        "port.6a =",           "tt.resident = no",      "tt.lines = 19,1e",
-        "tt.mode = standard",  "bios30.resident = no",  "bios30.detect = last",
-        "bios30.lines = 19,1e", "bios30.limits = 22,14", "xs.resident = no",
+        "port.6a =",           "tt.resident = no",      "tt.presence = 5454",
+        "tt.lines = 19,1e",    "tt.mode = standard",    "bios30.resident = no",
+        "bios30.detect = last", "bios30.lines = 19,1e", "bios30.limits = 22,14",
+        "bios30.bx = 1400",    "xs.resident = no",      "xs.presence = 0000",
     };
     std::string text = FormatState(SimMachine());
     std::istringstream in(text);
@@ -157,7 +167,7 @@ TEST(SimState, LayoutIsForgiving) {
         "   bios.0458=8   # only the GS byte\r\n"
         "\tcrt.scan =0C\n"
         "port.6a = 7 , 20,68 ,6\n"
-        "  # ＰＣ－９８２１ in a comment\n"
+        "  # \xef\xbc\xb0\xef\xbc\xa3 (full-width PC, UTF-8) in a comment\n"
         "tt.resident = YES\n"
         "tt.lines=A,b");
     EXPECT_EQ(m.bios_0458, 0x08);
@@ -193,6 +203,8 @@ const FaultCase kFaults[] = {
     {"prefixed hex", "crt.mode = 0x21\n", 1, "not a hexadecimal byte"},
     {"suffixed hex", "crt.mode = 21h\n", 1, "not a hexadecimal byte"},
     {"value too wide", "dos.0112 = 118\n", 1, "too wide for a byte"},
+    {"word too wide", "tt.presence = 05454\n", 1, "too wide for a word"},
+    {"bad word", "xs.presence = 87 69\n", 1, "not a hexadecimal word"},
     {"negative", "dos.0112 = -1\n", 1, "not a hexadecimal byte"},
     {"scan out of range", "crt.scan = 10\n", 1, "\"10\" is not 08 or 0c"},
     {"colours out of range", "crt.colors = 8\n", 1, "is not 16 or 256"},
@@ -318,6 +330,17 @@ TEST_F(SimStateFile, SaveReplacesTheFileAndKeepsItsMode) {
     ASSERT_EQ(stat(path_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(Entries(), std::vector<std::string>{"m.state"}) << "no temporary file is left";
+
+
+    // Through a symbolic link: the file it points to is replaced.
+    std::string link = dir_ + "/link.state";
+    ASSERT_EQ(symlink("m.state", link.c_str()), 0);
+    m.crt_mode = 0x21;
+    ASSERT_TRUE(SaveStateFile(link, m, &error)) << error;
+    EXPECT_EQ(Read(), FormatState(m));
+    struct stat lst;
+    ASSERT_EQ(lstat(link.c_str(), &lst), 0);
+    EXPECT_TRUE(S_ISLNK(lst.st_mode));
 
     EXPECT_FALSE(SaveStateFile(dir_ + "/no/such/m.state", m, &error));
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;

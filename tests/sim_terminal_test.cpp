@@ -1,0 +1,81 @@
+// The host console: which handle is converted or buffered, and the
+// conversion of SCRSEL's Shift-JIS text for a terminal.
+#include "machine/sim/terminal.h"
+
+#include <gtest/gtest.h>
+
+#include "machine/platform.h"
+
+namespace {
+
+TEST(SimTerminal, PolicyByHandleAndTerminal) {
+    const struct {
+        int handle;
+        bool terminal;
+        bool convert, buffered;
+    } kCases[] = {
+        {kStdout, true, true, false},
+        {kStdout, false, false, true},
+        {kStderr, true, true, false},
+        {kStderr, false, false, false},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(::testing::Message() << "handle " << c.handle << " terminal " << c.terminal);
+        StreamPolicy p = PolicyFor(c.handle, c.terminal);
+        EXPECT_EQ(p.convert, c.convert);
+        EXPECT_EQ(p.buffered, c.buffered);
+    }
+}
+
+// "画面モード: 32(６４０×４８０ドットモード)\n" as SCRSEL writes it, and in UTF-8.
+const std::string kSjis =
+    "\x89\xe6\x96\xca\x83\x82\x81\x5b\x83\x68: 32("
+    "\x82\x55\x82\x53\x82\x4f\x81\x7e\x82\x53\x82\x57\x82\x4f"
+    "\x83\x68\x83\x62\x83\x67\x83\x82\x81\x5b\x83\x68)\n";
+const std::string kUtf8 =
+    "\xe7\x94\xbb\xe9\x9d\xa2\xe3\x83\xa2\xe3\x83\xbc\xe3\x83\x89: 32("
+    "\xef\xbc\x96\xef\xbc\x94\xef\xbc\x90\xc3\x97\xef\xbc\x94\xef\xbc\x98\xef\xbc\x90"
+    "\xe3\x83\x89\xe3\x83\x83\xe3\x83\x88\xe3\x83\xa2\xe3\x83\xbc\xe3\x83\x89)\n";
+
+TEST(SimTerminal, ConvertsToUtf8WhereverTheWritesSplitTheText) {
+    // The console hands text over in chunks that may end inside a
+    // double-byte character; every split point must give the same result.
+    for (size_t split = 0; split <= kSjis.size(); ++split) {
+        SCOPED_TRACE(split);
+        CharsetConverter conv("UTF-8");
+        ASSERT_TRUE(conv.converting());
+        std::string out = conv.Convert(kSjis.data(), split);
+        out += conv.Convert(kSjis.data() + split, kSjis.size() - split);
+        out += conv.Finish();
+        EXPECT_EQ(out, kUtf8);
+    }
+}
+
+TEST(SimTerminal, WhatCannotBeShownBecomesAQuestionMark) {
+    const struct {
+        const char *name;
+        const char *charset;
+        std::string in, out;
+    } kCases[] = {
+        {"ASCII and the clear-screen sequence pass", "UTF-8", "\x1b[2J ok\n", "\x1b[2J ok\n"},
+        {"stray lead byte before a newline", "UTF-8", "a\x82\nb", "a?\nb"},
+        {"unassigned double-byte code", "UTF-8", "a\x85\x40z", "a?z"},
+        {"lead byte left at the end", "UTF-8", "a\x82", "a?"},
+        {"Japanese on an ASCII terminal", "ANSI_X3.4-1968", "\x82\xa0=\n", "?=\n"},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        CharsetConverter conv(c.charset);
+        ASSERT_TRUE(conv.converting());
+        std::string out = conv.Convert(c.in.data(), c.in.size());
+        EXPECT_EQ(out + conv.Finish(), c.out);
+    }
+}
+
+TEST(SimTerminal, UnknownCharsetPassesTheBytes) {
+    CharsetConverter conv("NO-SUCH-CHARSET");
+    EXPECT_FALSE(conv.converting());
+    EXPECT_EQ(conv.Convert(kSjis.data(), kSjis.size()) + conv.Finish(), kSjis);
+}
+
+}  // namespace
