@@ -1,0 +1,374 @@
+// The host program as a user runs it: scrsel as a subprocess, with the
+// simulator's environment variables, its state file, trace and console.
+#include <dirent.h>
+#include <fcntl.h>
+#include <iconv.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "machine/sim/state.h"
+
+extern char **environ;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// UTF-8 text as the Shift-JIS (CP932) bytes that scrsel writes.
+std::string Sjis(const std::string &utf8) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    std::string in = utf8, out(utf8.size() * 2, '\0');
+    char *ip = &in[0], *op = &out[0];
+    size_t il = in.size(), ol = out.size();
+    EXPECT_NE(iconv(cd, &ip, &il, &op, &ol), static_cast<size_t>(-1)) << utf8;
+    iconv_close(cd);
+    out.resize(out.size() - ol);
+    return out;
+}
+
+// The environment of this test without the simulator's variables, plus
+// the given ones.
+std::vector<std::string> Environment(const std::map<std::string, std::string> &vars) {
+    std::vector<std::string> env;
+    for (char **e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        if (entry.rfind("PC98_SIM_", 0) != 0) env.push_back(entry);
+    }
+    for (const auto &v : vars) env.push_back(v.first + "=" + v.second);
+    return env;
+}
+
+[[noreturn]] void Exec(const std::vector<std::string> &args, const std::vector<std::string> &env) {
+    std::vector<char *> argv, envp;
+    std::string program = SCRSEL_BINARY;
+    argv.push_back(&program[0]);
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string &e : env) envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+}
+
+// A fresh folder per test; scrsel runs in it with stdout and stderr
+// redirected to files.
+class SimHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/sim_host_cli_test.XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        state_ = dir_ + "/m.state";
+    }
+    void TearDown() override { Remove(dir_); }
+
+    static void Remove(const std::string &path) {
+        if (DIR *d = opendir(path.c_str())) {
+            while (dirent *e = readdir(d)) {
+                std::string name = e->d_name;
+                if (name != "." && name != "..") Remove(path + "/" + name);
+            }
+            closedir(d);
+            rmdir(path.c_str());
+        } else {
+            unlink(path.c_str());
+        }
+    }
+
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        if (DIR *d = opendir(dir_.c_str())) {
+            while (dirent *e = readdir(d)) {
+                std::string name = e->d_name;
+                if (name != "." && name != "..") names.push_back(name);
+            }
+            closedir(d);
+        }
+        return names;
+    }
+
+    Result Run(const std::vector<std::string> &args,
+               const std::map<std::string, std::string> &vars) const {
+        std::string out = dir_ + "/.out", err = dir_ + "/.err";
+        std::vector<std::string> env = Environment(vars);
+        pid_t child = fork();
+        if (child == 0) {
+            int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(dir_.c_str()) != 0)
+                _exit(126);
+            Exec(args, env);
+        }
+        Result r;
+        int status = 0;
+        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+            r.status = WEXITSTATUS(status);
+        r.out = ReadFile(out);
+        r.err = ReadFile(err);
+        unlink(out.c_str());
+        unlink(err.c_str());
+        return r;
+    }
+
+    // One run on the machine in the state file.
+    Result RunOn(const std::string &command) const {
+        return Run({command}, {{"PC98_SIM_STATE", state_}});
+    }
+
+    // The value of a key as the state file holds it now.
+    std::string Key(const std::string &key) const {
+        std::istringstream in(ReadFile(state_));
+        std::string line;
+        const std::string head = key + " =";
+        while (std::getline(in, line)) {
+            if (line.rfind(head, 0) != 0) continue;
+            std::string value = line.substr(head.size());
+            return value.empty() ? value : value.substr(1);  // after "= "
+        }
+        return "(missing)";
+    }
+
+    std::string dir_, state_;
+};
+
+const std::string kClear = "\x1b[2J";
+
+TEST_F(SimHost, ModeCommandsLastIntoTheNextRun) {
+    Result v = RunOn("v");
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, kClear);
+    EXPECT_EQ(Key("crt.mode"), "32");
+    EXPECT_EQ(Key("crt.scan"), "0c");
+    EXPECT_EQ(Key("dos.0112"), "1d");
+
+    Result i = RunOn("i");
+    EXPECT_EQ(i.status, 0);
+    EXPECT_NE(i.out.find(Sjis("画面モード: 32(６４０×４８０ドットモード)\n")), std::string::npos);
+    EXPECT_NE(i.out.find(Sjis("最大行数: 30\n")), std::string::npos);
+
+    Result again = RunOn("v");
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, "") << "the previous mode is 32h: no clear-screen sequence";
+
+    Result n = RunOn("n");
+    EXPECT_EQ(n.status, 0);
+    EXPECT_EQ(n.out, kClear);
+    EXPECT_EQ(Key("crt.mode"), "21");
+    EXPECT_EQ(Key("crt.scan"), "08");
+    EXPECT_EQ(Key("dos.0112"), "18");
+
+    i = RunOn("i");
+    EXPECT_NE(i.out.find(Sjis("画面モード: 21(６４０×４００ドットモード)\n")), std::string::npos);
+    EXPECT_NE(i.out.find(Sjis("最大行数: 25\n")), std::string::npos);
+}
+
+TEST_F(SimHost, WithoutAStateFileEachRunStartsAfresh) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Result v = Run({"v"}, {});
+        EXPECT_EQ(v.status, 0);
+        EXPECT_EQ(v.out, kClear);
+    }
+    EXPECT_TRUE(Entries().empty()) << "nothing is written";
+}
+
+TEST_F(SimHost, MissingStateFileIsCreatedFromTheDefaultMachine) {
+    Result help = RunOn("?");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(ReadFile(state_), FormatState(SimMachine()));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"m.state"});
+}
+
+TEST_F(SimHost, Port6aHoldsTheBytesOfTheLastRunOnly) {
+    EXPECT_EQ(RunOn("x").status, 0);
+    EXPECT_EQ(Key("port.6a"), "07,20,68,06");
+    EXPECT_EQ(RunOn("i").status, 0);
+    EXPECT_EQ(Key("port.6a"), "");
+}
+
+TEST_F(SimHost, BadStateFileStopsTheRunAndIsLeftAlone) {
+    const struct {
+        const char *name;
+        std::string text;
+        const char *fault;
+    } kCases[] = {
+        {"truncated line", "bios.045c = 40\ncrt.mo", ": line 2: expected \"key = value\""},
+        {"bad hex", "crt.mode = 3z\n", ": line 1: crt.mode: \"3z\" is not a hexadecimal byte"},
+        {"unknown key", "# x\ncrt.modes = 32\n", ": line 2: unknown key \"crt.modes\""},
+        {"value too wide", "dos.0112 = 1d1\n", ": line 1: dos.0112: \"1d1\" is too wide"},
+        {"value out of range", "crt.colors = 8\n", ": line 1: crt.colors: \"8\" is not 16 or 256"},
+        {"binary garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), ": line 1: not UTF-8"},
+        {"empty file", "", ": empty file"},
+        {"a directory", "", ": is a directory"},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        bool directory = std::string(c.name) == "a directory";
+        if (directory) {
+            ASSERT_EQ(mkdir(state_.c_str(), 0755), 0);
+        } else {
+            WriteFile(state_, c.text);
+        }
+        Result r = Run({"v"}, {{"PC98_SIM_STATE", state_}, {"PC98_SIM_TRACE", dir_ + "/t"}});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("scrsel: PC98_SIM_STATE: " + state_ + c.fault, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        if (directory) {
+            struct stat st;
+            EXPECT_TRUE(stat(state_.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+            rmdir(state_.c_str());
+        } else {
+            EXPECT_EQ(ReadFile(state_), c.text) << "the file is untouched";
+            unlink(state_.c_str());
+        }
+        EXPECT_TRUE(Entries().empty()) << "no temporary file, no trace";
+    }
+}
+
+TEST_F(SimHost, EachProfileGivesTheReportItsMachineImplies) {
+    const std::string kSupported = Sjis("拡張CRT-BIOSがサポートされています。\n");
+    const std::string kNone = Sjis("サポートしている３０ＡＰＩは存在しません。\n");
+    const std::string k30bios = Sjis("３０ＢＩＯＳが存在します。\n");
+    const std::string kTt = Sjis("ＴＴ－ＡＰＩが存在します。\n");
+    const std::string kXs = Sjis("ＸＳ－ＡＰＩが存在します。\n");
+    const std::string kNotAvailable = Sjis("この機能は現在のシステムでは実行できません。\n");
+    const std::string k25 = Sjis("画面モード: 21(６４０×４００ドットモード)\n最大行数: 25\n");
+    const std::string kTtLines =
+        Sjis("行間あり時のライン数:25\n行間無し時のライン数:30\n");
+    const std::string k30biosLines =
+        Sjis("行間あり時のライン数:25\n行間無し時のライン数:30\n設定可能行数の上限:34\n"
+             "設定可能行数の下限:20\n");
+    const struct {
+        const char *profile;
+        bool extended;              // the extended CRT BIOS is reported
+        std::string bios, drivers;  // the two sections of the report, in part
+        const char *command;        // a mode command, and what it gives
+        int status;
+        std::string err;
+    } kCases[] = {
+        {"default.state", true, kSupported + k25, "[30API Information]\n" + kNone, "m", 0, ""},
+        {"tt-api.state", true, kSupported + k25, "[30API Information]\n" + kTt + kTtLines, "t", 0, ""},
+        {"all-drivers.state", true, kSupported + k25,
+         "[30API Information]\n" + k30bios + k30biosLines + kTt + kTtLines + kXs, "u", 0, ""},
+        {"0458-only.state", true, kSupported + k25, "[30API Information]\n" + kNone, "m", 1,
+         kNotAvailable},
+        {"no-extended-bios.state", false, Sjis("最大行数: 25\n"), "[30API Information]\n" + kNone, "v", 1,
+         kNotAvailable},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.profile);
+        std::string text = ReadFile(std::string(SCRSEL_PROFILES) + "/" + c.profile);
+        ASSERT_FALSE(text.empty());
+        WriteFile(state_, text);
+        Result i = RunOn("i");
+        EXPECT_EQ(i.status, 0);
+        EXPECT_EQ(i.out.find(kSupported) != std::string::npos, c.extended);
+        EXPECT_NE(i.out.find(c.bios), std::string::npos) << i.out;
+        EXPECT_EQ(i.out.size() - i.out.rfind(c.drivers), c.drivers.size()) << "the report ends so";
+        SimMachine machine;
+        StateFault fault;
+        ASSERT_TRUE(ParseState(text, &machine, &fault)) << fault.what;
+        EXPECT_EQ(ReadFile(state_), FormatState(machine)) << "the report changes nothing";
+        if (std::string(c.profile) == "default.state") {
+            EXPECT_EQ(FormatState(machine), FormatState(SimMachine())) << "it is the default";
+        }
+        Result mode = RunOn(c.command);
+        EXPECT_EQ(mode.status, c.status) << c.command;
+        EXPECT_EQ(mode.err, c.err) << c.command;
+    }
+}
+
+TEST_F(SimHost, TraceAppendsOneLinePerOperation) {
+    const std::string trace = dir_ + "/run.trace";
+    const std::map<std::string, std::string> vars = {{"PC98_SIM_STATE", state_},
+                                                     {"PC98_SIM_TRACE", trace}};
+    EXPECT_EQ(Run({"v"}, vars).status, 0);
+    const std::string kV =
+        "peekb 0000:045c -> 40\n"
+        "peekb 0000:0458 -> 00\n"
+        "int 18 ax=1800 bx=5454 cx=0000 dx=0000 -> ax=1800 bx=5454 cx=0000 dx=0000\n"
+        "int 18 ax=3100 bx=0000 cx=0000 dx=0000 -> ax=3108 bx=2100 cx=0000 dx=0000\n"
+        "int 18 ax=300c bx=3200 cx=0000 dx=0000 -> ax=0500 bx=0000 cx=0000 dx=0000\n"
+        "int 18 ax=0c00 bx=0000 cx=0000 dx=0000 -> ax=0c00 bx=0000 cx=0000 dx=0000\n"
+        "pokeb 0060:0111 <- 00\n"
+        "pokeb 0060:0112 <- 1d\n"
+        "pokeb 0060:0113 <- 01\n"
+        "write 1 \"\\x1b[2J\"\n";
+    EXPECT_EQ(ReadFile(trace), kV);
+
+    EXPECT_EQ(Run({"i"}, vars).status, 0);
+    std::string both = ReadFile(trace);
+    ASSERT_EQ(both.rfind(kV, 0), 0u) << "the first run's lines stay";
+    std::string second = both.substr(kV.size());
+    EXPECT_EQ(second.rfind("peekb 0000:045c -> 40\n", 0), 0u) << second;
+    EXPECT_NE(second.find("int 18 ax=0b00 bx=c0a3 cx=0000 dx=0000 buf=\"30BIOS_EXIST=0\\x00\" -> "
+                          "ax=0b00 bx=c0a3 cx=0000 dx=0000 buf=\"30BIOS_EXIST=0\\x00\"\n"),
+              std::string::npos)
+        << second;
+    EXPECT_NE(second.find("write 1 \"SCRSEL Ver 1.60\\x0a\"\n"), std::string::npos) << second;
+
+    Result bad = Run({"i"}, {{"PC98_SIM_TRACE", dir_ + "/no/such/folder/t"}});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err.rfind("scrsel: PC98_SIM_TRACE: " + dir_ + "/no/such/folder/t: ", 0), 0u)
+        << bad.err;
+}
+
+// stdout on a pseudo-terminal: what a user at a UTF-8 terminal reads.
+std::string RunOnTerminal(const std::vector<std::string> &args,
+                          const std::map<std::string, std::string> &vars) {
+    std::vector<std::string> env = Environment(vars);
+    int master = -1;
+    pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+    if (child == 0) Exec(args, env);
+    std::string out;
+    if (child < 0) return out;
+    char buf[512];
+    for (;;) {
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;  // EIO once the child has closed the terminal
+        out.append(buf, static_cast<size_t>(n));
+    }
+    close(master);
+    waitpid(child, nullptr, 0);
+    std::string text;
+    for (char c : out)
+        if (c != '\r') text += c;  // the terminal's own CR LF
+    return text;
+}
+
+TEST_F(SimHost, TerminalShowsJapaneseRedirectionGetsTheBytes) {
+    const std::string kLine = "画面モード: 21(６４０×４００ドットモード)\n";
+    std::string shown = RunOnTerminal({"i"}, {{"LC_ALL", "C.UTF-8"}});
+    EXPECT_NE(shown.find(kLine), std::string::npos) << shown;
+    EXPECT_NE(shown.find("拡張CRT-BIOSがサポートされています。\n"), std::string::npos) << shown;
+
+    Result redirected = Run({"i"}, {{"LC_ALL", "C.UTF-8"}});
+    EXPECT_NE(redirected.out.find(Sjis(kLine)), std::string::npos);
+    EXPECT_EQ(redirected.out.find(kLine), std::string::npos);
+}
+
+}  // namespace
