@@ -1,0 +1,88 @@
+# SCRSEL.COM: the core, the real MS-DOS backend and the small run-time of
+# src/dos, built with cmake/dos-toolchain.cmake and linked by dos-com.ld into
+# a flat .COM image; bench/size shows where its bytes go.
+
+set(SCRSEL_COM_BUDGET 3072 CACHE STRING "Largest SCRSEL.COM, in bytes, that the build accepts")
+
+set(SCRSEL_DOS_SRC ${CMAKE_CURRENT_LIST_DIR}/../src)
+set(SCRSEL_DOS_RUNTIME
+  ${SCRSEL_DOS_SRC}/dos/start.cpp
+  ${SCRSEL_DOS_SRC}/dos/args.cpp
+  ${SCRSEL_DOS_SRC}/dos/output.cpp
+  ${SCRSEL_DOS_SRC}/dos/system.cpp
+  ${SCRSEL_DOS_SRC}/dos/string.cpp
+  ${SCRSEL_DOS_SRC}/machine/dos/platform.cpp
+)
+
+# Code generation, chosen by measuring the image with bench/size. Every
+# 32-bit operation and every register-based address costs a prefix byte in
+# -m16 code, so the choices that count are those that keep instructions and
+# calls few:
+#   -Oz, -flto                 smallest code; whole-program inlining and
+#                              dead-code removal across the sources
+#   -mregparm=3                three arguments in registers, not pushed
+#   -mpreferred-stack-boundary=2, -malign-data=abi   no padding of the
+#                              stack or of arrays
+#   -fno-tree-ch, -fno-shrink-wrap, -flive-range-shrinkage   a few bytes
+#                              each; -fno-jump-tables, -mrtd, -mtune made
+#                              no difference
+#   -ffunction-sections, -fdata-sections with --gc-sections   unused code
+#                              and data dropped
+#   -fno-tree-loop-distribute-patterns   keeps the string functions from
+#                              becoming calls to themselves
+set(SCRSEL_DOS_CODE_FLAGS
+  -Oz
+  -flto
+  -mregparm=3
+  -mpreferred-stack-boundary=2
+  -malign-data=abi
+  -fomit-frame-pointer
+  -fno-tree-ch
+  -fno-shrink-wrap
+  -flive-range-shrinkage
+  -ffunction-sections
+  -fdata-sections
+  -fno-tree-loop-distribute-patterns
+)
+
+add_executable(scrsel_com ${SCRSEL_MAIN_SOURCE} ${SCRSEL_CORE_SOURCES} ${SCRSEL_DOS_RUNTIME})
+set_target_properties(scrsel_com PROPERTIES OUTPUT_NAME scrsel.elf)
+# Our <string.h> comes before any other: the host's C library has no 16-bit
+# headers.
+target_include_directories(scrsel_com PRIVATE ${SCRSEL_DOS_SRC}/dos/include ${SCRSEL_DOS_SRC})
+target_compile_options(scrsel_com PRIVATE
+  -finput-charset=UTF-8 -fexec-charset=CP932
+  -Wall -Wextra -Werror
+  ${SCRSEL_DOS_CODE_FLAGS})
+# The string functions are what the compiler's own calls land on; it must
+# not see them as the builtins they implement.
+set_source_files_properties(${SCRSEL_DOS_SRC}/dos/string.cpp PROPERTIES COMPILE_OPTIONS -fno-builtin)
+target_link_options(scrsel_com PRIVATE
+  ${SCRSEL_DOS_CODE_FLAGS}
+  -T ${CMAKE_CURRENT_LIST_DIR}/dos-com.ld
+  -Wl,--gc-sections
+  -Wl,--orphan-handling=error
+  -Wl,--build-id=none
+  -Wl,--no-warn-rwx-segments
+  -Wl,-Map=${CMAKE_CURRENT_BINARY_DIR}/scrsel.map)
+set_property(TARGET scrsel_com APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/dos-com.ld)
+
+# The loadable sections as they stand from 0100h on: the .COM file.
+add_custom_command(TARGET scrsel_com POST_BUILD
+  COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:scrsel_com> ${CMAKE_BINARY_DIR}/SCRSEL.COM
+  BYPRODUCTS ${CMAKE_BINARY_DIR}/SCRSEL.COM
+  COMMENT "SCRSEL.COM")
+
+# The size budget: the build fails when the .COM outgrows it (the file is
+# still there to run and to measure).
+add_custom_target(scrsel_com_budget ALL
+  COMMAND ${CMAKE_COMMAND} -DCOM=${CMAKE_BINARY_DIR}/SCRSEL.COM -DBUDGET=${SCRSEL_COM_BUDGET}
+          -P ${CMAKE_CURRENT_LIST_DIR}/dos-size-budget.cmake
+  DEPENDS scrsel_com
+  VERBATIM)
+
+# cmake --build build-dos --target size: where the bytes go.
+add_custom_target(size
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/../bench/size $<TARGET_FILE:scrsel_com> ${CMAKE_BINARY_DIR}/SCRSEL.COM
+  DEPENDS scrsel_com
+  USES_TERMINAL)
