@@ -4,83 +4,78 @@
 
 #include "machine/platform.h"
 
+// Written for size as much as for clarity: SCRSEL.COM has a budget of 3 KB,
+// and 16-bit code from g++ pays a prefix byte for every 32-bit operand and
+// for every address formed from a register. So the state of the one output
+// in progress lives in globals (short absolute addresses), the text goes in
+// through a moving pointer, and the digits come from arithmetic, not a table.
 namespace {
 
 // Output is gathered here and handed over in as few ConWrite calls as the
 // text allows; a line of the report or the help screen fits in one.
 const unsigned kChunk = 128;
 
-struct Sink {
-    int handle;
-    unsigned len;
-    char buf[kChunk];
-};
+char g_buf[kChunk];
+char *g_end = g_buf;  // behind the last byte gathered
+int g_handle;
 
-void Flush(Sink &s) {
-    if (s.len != 0) ConWrite(s.handle, s.buf, s.len);
-    s.len = 0;
+void Flush() {
+    unsigned len = static_cast<unsigned>(g_end - g_buf);
+    if (len != 0) ConWrite(g_handle, g_buf, len);
+    g_end = g_buf;
 }
 
-void Put(Sink &s, char c) {
-    if (s.len == kChunk) Flush(s);
-    s.buf[s.len++] = c;
+void Put(char c) {
+    if (g_end == g_buf + kChunk) Flush();
+    *g_end++ = c;
 }
 
-void PutText(Sink &s, const char *text) {
-    while (*text != '\0') Put(s, *text++);
-}
-
-// Digits of an unsigned value in base 10 or 16, lowercase, no padding.
-void PutUnsigned(Sink &s, unsigned value, unsigned base) {
-    char digits[12];
-    int n = 0;
-    do {
-        unsigned d = value % base;
-        digits[n++] = static_cast<char>(d < 10 ? '0' + d : 'a' + d - 10);
-        value /= base;
-    } while (value != 0);
-    while (n > 0) Put(s, digits[--n]);
-}
-
-void Format(Sink &s, const char *fmt, va_list ap) {
-    for (; *fmt != '\0'; ++fmt) {
-        if (*fmt != '%') {
-            Put(s, *fmt);
-            continue;
-        }
-        switch (*++fmt) {
-            case 's':
-                PutText(s, va_arg(ap, const char *));
-                break;
-            case 'd': {
-                int v = va_arg(ap, int);
-                unsigned magnitude = static_cast<unsigned>(v);
-                if (v < 0) {
-                    Put(s, '-');
-                    magnitude = 0u - magnitude;
-                }
-                PutUnsigned(s, magnitude, 10);
-                break;
-            }
-            case 'x':
-                PutUnsigned(s, va_arg(ap, unsigned), 16);
-                break;
-            case '\0':  // a lone % at the end prints nothing
-                --fmt;
-                break;
-            default:  // %% and anything unknown: the character itself
-                Put(s, *fmt);
-                break;
-        }
-    }
+void PutText(const char *text) {
+    while (*text != '\0') Put(*text++);
 }
 
 void VPrint(int handle, const char *fmt, va_list ap) {
-    Sink s;
-    s.handle = handle;
-    s.len = 0;
-    Format(s, fmt, ap);
-    Flush(s);
+    g_handle = handle;
+    // Every piece of output, a plain character included, goes through one
+    // PutText: a digit string built backwards from the end of this buffer,
+    // an argument string, or the character at its end.
+    char digits[12];
+    char *const last = digits + sizeof digits - 1;
+    *last = '\0';
+    for (char c; (c = *fmt++) != '\0';) {
+        const char *text = last - 1;
+        last[-1] = c;
+        if (c == '%') {
+            // %% and anything unknown: the character itself
+            last[-1] = c = *fmt++;
+            if (c == 's') {
+                text = va_arg(ap, const char *);
+            } else if (c == 'd' || c == 'x') {
+                int v = va_arg(ap, int);
+                unsigned magnitude = static_cast<unsigned>(v);
+                unsigned base = 16;
+                if (c == 'd') {
+                    base = 10;
+                    if (v < 0) {
+                        Put('-');
+                        magnitude = 0u - magnitude;
+                    }
+                }
+                char *p = last;
+                do {
+                    char d = static_cast<char>('0' + magnitude % base);
+                    if (d > '9') d += 'a' - '9' - 1;
+                    *--p = d;
+                    magnitude /= base;
+                } while (magnitude != 0);
+                text = p;
+            } else if (c == '\0') {
+                break;  // a lone % at the end prints nothing
+            }
+        }
+        PutText(text);
+    }
+    Flush();
 }
 
 }  // namespace
