@@ -26,6 +26,10 @@ set(SCRSEL_DOS_RUNTIME
 #   -fno-tree-ch, -fno-shrink-wrap, -flive-range-shrinkage   a few bytes
 #                              each; -fno-jump-tables, -mrtd, -mtune made
 #                              no difference
+#   --param=uninlined-function-insns=0   g++ rates a call dearer than it
+#                              is next to the prefixed code it would inline
+#                              instead; this keeps small routines that have
+#                              several callers out of line
 #   -ffunction-sections, -fdata-sections with --gc-sections   unused code
 #                              and data dropped
 #   -fno-tree-loop-distribute-patterns   keeps the string functions from
@@ -40,6 +44,7 @@ set(SCRSEL_DOS_CODE_FLAGS
   -fno-tree-ch
   -fno-shrink-wrap
   -flive-range-shrinkage
+  --param=uninlined-function-insns=0
   -ffunction-sections
   -fdata-sections
   -fno-tree-loop-distribute-patterns
@@ -73,13 +78,13 @@ add_custom_command(TARGET scrsel_com POST_BUILD
   BYPRODUCTS ${CMAKE_BINARY_DIR}/SCRSEL.COM
   COMMENT "SCRSEL.COM")
 
-# The size budget: the build fails when the .COM outgrows it (the file is
-# still there to run and to measure).
-add_custom_target(scrsel_com_budget ALL
+# The size budget, a test of the DOS build (ctest --test-dir build-dos): it
+# fails when the .COM has outgrown the budget, and the file is still there
+# to run and to measure.
+enable_testing()
+add_test(NAME scrsel_com_size_budget
   COMMAND ${CMAKE_COMMAND} -DCOM=${CMAKE_BINARY_DIR}/SCRSEL.COM -DBUDGET=${SCRSEL_COM_BUDGET}
-          -P ${CMAKE_CURRENT_LIST_DIR}/dos-size-budget.cmake
-  DEPENDS scrsel_com
-  VERBATIM)
+          -P ${CMAKE_CURRENT_LIST_DIR}/dos-size-budget.cmake)
 
 # cmake --build build-dos --target size: where the bytes go.
 add_custom_target(size
