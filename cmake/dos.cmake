@@ -16,24 +16,28 @@ set(SCRSEL_DOS_RUNTIME
 
 # Code generation, chosen by measuring the image with bench/size. Every
 # 32-bit operation and every register-based address costs a prefix byte in
-# -m16 code, so the choices that count are those that keep instructions and
-# calls few:
-#   -Oz, -flto                 smallest code; whole-program inlining and
-#                              dead-code removal across the sources
-#   -mregparm=3                three arguments in registers, not pushed
-#   -mpreferred-stack-boundary=2, -malign-data=abi   no padding of the
-#                              stack or of arrays
-#   -fno-tree-ch, -fno-shrink-wrap, -flive-range-shrinkage   a few bytes
-#                              each; -fno-jump-tables, -mrtd, -mtune made
-#                              no difference
-#   --param=uninlined-function-insns=0   g++ rates a call dearer than it
-#                              is next to the prefixed code it would inline
-#                              instead; this keeps small routines that have
-#                              several callers out of line
-#   -ffunction-sections, -fdata-sections with --gc-sections   unused code
-#                              and data dropped
-#   -fno-tree-loop-distribute-patterns   keeps the string functions from
-#                              becoming calls to themselves
+# -m16 code, so what counts is fewer instructions and calls. Bytes saved by
+# each flag, against the final set without it:
+#   -flto                           480  inlining and dead-code removal
+#                                        across the sources
+#   -fomit-frame-pointer            212
+#   -Oz (rather than -Os)            56
+#   -mpreferred-stack-boundary=2     40  no stack realignment
+#   --param=uninlined-function-insns=0
+#                                    32  g++ rates a call dearer than it is
+#                                        next to the prefixed code it would
+#                                        inline instead; this keeps small
+#                                        routines of several callers out of
+#                                        line
+#   -malign-data=abi                 28  no padding of arrays to 32 bytes
+#   -fno-tree-ch                     28
+#   -fno-shrink-wrap                  8
+#   -flive-range-shrinkage            8
+#   -mregparm=3                       0  with LTO the local functions take
+#                                        their arguments in registers anyway
+# -ffunction-sections/-fdata-sections cost 4 bytes under LTO; -fno-jump-tables,
+# -mrtd and -mtune change nothing. -fno-tree-loop-distribute-patterns keeps
+# the string functions from becoming calls to themselves.
 set(SCRSEL_DOS_CODE_FLAGS
   -Oz
   -flto
@@ -45,8 +49,6 @@ set(SCRSEL_DOS_CODE_FLAGS
   -fno-shrink-wrap
   -flive-range-shrinkage
   --param=uninlined-function-insns=0
-  -ffunction-sections
-  -fdata-sections
   -fno-tree-loop-distribute-patterns
 )
 
