@@ -14,11 +14,6 @@ char *g_end = g_buf;  // behind the last byte held
 int g_handle = kStdout;
 bool g_buffered;
 
-[[gnu::noinline]] void Put(char c) {
-    if (g_end == g_buf + kOutBuffer) OutFlush();
-    *g_end++ = c;
-}
-
 }  // namespace
 
 void OutSetBuffered(bool buffered) { g_buffered = buffered; }
@@ -35,9 +30,11 @@ void ConWrite(int handle, const char *buf, unsigned len) {
         g_handle = handle;
     }
     while (len-- != 0) {
+        // Room for the two bytes of a newline.
+        if (g_end >= g_buf + kOutBuffer - 1) OutFlush();
         char c = *buf++;
-        if (c == '\n') Put('\r');
-        Put(c);
+        if (c == '\n') *g_end++ = '\r';
+        *g_end++ = c;
     }
     if (!g_buffered || handle != kStdout) OutFlush();
 }
