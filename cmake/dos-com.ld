@@ -33,7 +33,7 @@ SECTIONS
 
     /* Nothing runs before main but the start-up, so there must be no
        constructors to run. */
-    .init_array (NOLOAD) : { *(.init_array .init_array.* .ctors .ctors.*) }
+    .init_array (NOLOAD) : { KEEP(*(.init_array .init_array.* .ctors .ctors.*)) }
     ASSERT(SIZEOF(.init_array) == 0, "SCRSEL.COM has global constructors; the start-up does not run them")
 
     /* What the linker makes for dynamic linking; a static image at a fixed
