@@ -1,11 +1,10 @@
 #include "display/primitives.h"
 
+#include "machine/calls.h"
 #include "machine/console.h"
 #include "machine/platform.h"
 
 namespace {
-
-const int kCrtBios = 0x18;
 
 // MS-DOS keeps the text-line settings in its work area at segment 60h.
 const unsigned kDosSeg = 0x0060;
@@ -19,31 +18,15 @@ void SetDosLines(unsigned char last_line) {
 }  // namespace
 
 void SetScrnMode(int scanmode, int scrnmode) {
-    REGPACK reg = {};
-    reg.r_ax = static_cast<unsigned short>(0x3000 + scanmode);
-    reg.r_bx = static_cast<unsigned short>(scrnmode << 8);
-    intr(kCrtBios, &reg);
+    CallInt18(static_cast<unsigned short>(0x3000 + scanmode),
+              static_cast<unsigned short>(scrnmode << 8));
 }
 
-void SetPalMode(int pmode) {
-    REGPACK reg = {};
-    reg.r_ax = 0x4D00;
-    reg.r_cx = static_cast<unsigned short>(pmode << 8);
-    intr(kCrtBios, &reg);
-}
+void SetPalMode(int pmode) { CallInt18(0x4D00, 0, static_cast<unsigned short>(pmode << 8)); }
 
-int GetScrnMode() {
-    REGPACK reg = {};
-    reg.r_ax = 0x3100;
-    intr(kCrtBios, &reg);
-    return reg.r_bx >> 8;
-}
+int GetScrnMode() { return CallInt18(0x3100).r_bx >> 8; }
 
-void EnableDisplay() {
-    REGPACK reg = {};
-    reg.r_ax = 0x0C00;
-    intr(kCrtBios, &reg);
-}
+void EnableDisplay() { CallInt18(0x0C00); }
 
 void ErrNoFunction() { PutStr(kStderr, "この機能は現在のシステムでは実行できません。\n"); }
 

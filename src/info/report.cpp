@@ -2,6 +2,7 @@
 
 #include "display/primitives.h"
 #include "front/help.h"
+#include "machine/calls.h"
 #include "machine/console.h"
 #include "machine/drivers.h"
 #include "machine/platform.h"
@@ -31,19 +32,10 @@ void PutLineCounts(REGPACK &reg) {
 
 }  // namespace
 
-void ShowTtStatus() {
-    REGPACK reg = {};
-    reg.r_ax = 0x1812;
-    reg.r_bx = kTtApiKey;
-    intr(0x18, &reg);
-    PutLineCounts(reg);
-}
+void ShowTtStatus() { PutLineCounts(CallInt18(0x1812, kTtApiKey)); }
 
 void Show30biosStatus() {
-    REGPACK reg = {};
-    reg.r_ax = 0xFF05;
-    reg.r_bx = 0x1400;
-    intr(0x18, &reg);
+    REGPACK &reg = CallInt18(0xFF05, 0x1400);
     PutLineCounts(reg);
     // The limits query takes the registers as the count query left them.
     reg.r_ax = 0xFF04;

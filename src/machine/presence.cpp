@@ -1,5 +1,6 @@
 #include <string.h>
 
+#include "machine/calls.h"
 #include "machine/drivers.h"
 #include "machine/platform.h"
 
@@ -13,7 +14,7 @@ int isExist30bios() {
     char ChkStr[15];
     memcpy(ChkStr, kDetectText, sizeof ChkStr);
     FARPTR ptrChkStr = FarAddr(ChkStr);
-    REGPACK reg = {};
+    REGPACK &reg = ClearRegs();
     reg.r_es = FP_SEG(ptrChkStr);
     reg.r_di = FP_OFF(ptrChkStr);
     reg.r_bx = 0xC0A3;
@@ -22,16 +23,10 @@ int isExist30bios() {
     return strcmp(ChkStr, kDetectText) != 0;
 }
 
-int isExistTT() {
-    REGPACK reg = {};
-    reg.r_bx = kTtApiKey;
-    reg.r_ax = 0x1800;
-    intr(0x18, &reg);
-    return reg.r_ax == kTtApiKey;
-}
+int isExistTT() { return CallInt18(0x1800, kTtApiKey).r_ax == kTtApiKey; }
 
 int isExistXS() {
-    REGPACK reg = {};
+    REGPACK &reg = ClearRegs();
     reg.r_ax = 0x8769;
     intr(0x2F, &reg);
     return reg.r_ax == 0x0000;

@@ -1,15 +1,11 @@
+#include "machine/calls.h"
 #include "machine/drivers.h"
 #include "machine/platform.h"
 #include "machine/probe.h"
 
 namespace {
 
-void CallTtApi(unsigned short ax) {
-    REGPACK reg = {};
-    reg.r_bx = kTtApiKey;
-    reg.r_ax = ax;
-    intr(0x18, &reg);
-}
+void CallTtApi(unsigned short ax) { CallInt18(ax, kTtApiKey); }
 
 // Nothing comes back: 1 says TT-API was asked, not that it obeyed.
 int SelectIfResident(unsigned short ax) {

@@ -1,0 +1,18 @@
+// The one register block of the program's BIOS and driver calls, and the
+// INT 18h call that most of them are. Every call starts from a cleared
+// block, so none sees what an earlier one left behind.
+#ifndef SCRSEL_MACHINE_CALLS_H
+#define SCRSEL_MACHINE_CALLS_H
+
+#include "machine/platform.h"
+
+extern REGPACK g_reg;
+
+// Clears g_reg and returns it, for a call with inputs beyond AX, BX, CX.
+REGPACK &ClearRegs();
+
+// INT 18h with AX, BX and CX, every other input 0; the answer is in the
+// block returned (g_reg).
+REGPACK &CallInt18(unsigned short ax, unsigned short bx = 0, unsigned short cx = 0);
+
+#endif
