@@ -1,7 +1,7 @@
 #include "front/options.h"
 
-int b30mode = 1;
-int bVmode = 1;
+signed char b30mode = 1;
+signed char bVmode = 1;
 
 void CheckOption(const char *opt) {
     // Case matters here: the capital sets a flag, the small letter clears it.

@@ -2,9 +2,10 @@
 #ifndef SCRSEL_FRONT_OPTIONS_H
 #define SCRSEL_FRONT_OPTIONS_H
 
-// Both start at 1; only the recipe of command v (and x through it) reads them.
-extern int b30mode;  // -T / -t: ask TT-API for its 30-line setting
-extern int bVmode;   // -V / -v: let command v drive TT-API at all
+// Booleans, a byte each like the capability flags. Both start at 1; only the recipe of command v
+// (and x through it) reads them.
+extern signed char b30mode;  // -T / -t: ask TT-API for its 30-line setting
+extern signed char bVmode;   // -V / -v: let command v drive TT-API at all
 
 // Applies one switch; opt points just behind its "-" or "/".
 void CheckOption(const char *opt);

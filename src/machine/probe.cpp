@@ -3,15 +3,15 @@
 #include "machine/drivers.h"
 #include "machine/platform.h"
 
-int bExGraphics21;
-int bExGraphicsGS;
-int bExGraphics;
-int bExistTT;
+signed char bExGraphics21;
+signed char bExGraphicsGS;
+signed char bExGraphics;
+signed char bExistTT;
 
 void CheckEnviron() {
     bExGraphics21 = peekb(0x0000, 0x045C) != 0;
     bExGraphicsGS = peekb(0x0000, 0x0458) != 0;
-    bExistTT = isExistTT();
+    bExistTT = static_cast<signed char>(isExistTT());
 }
 
 void CheckMachine() { bExGraphics = bExGraphics21 || bExGraphicsGS; }
