@@ -6,12 +6,12 @@ namespace {
 
 const char kBanner[] =
     "SCRSEL Ver 1.60\n"
-    "Display mode selector for PC-9821 series\n"
+    "PC-9821 display mode selector\n"
     "\n";
 
 const char kHelp[] =
     "SCRSEL Ver 1.60\n"
-    "Display mode selector for PC-9821 series\n"
+    "PC-9821 display mode selector\n"
     "\n"
     "Usage: scrsel <command>\n"
     "Command: n Graphics 640*400 8/16colors Text 80*25  24 kHz mode\n"

@@ -5,7 +5,7 @@ namespace {
 
 const std::string kHead =
     "SCRSEL Ver 1.60\n"
-    "Display mode selector for PC-9821 series\n"
+    "PC-9821 display mode selector\n"
     "\n"
     "== System information ==\n"
     "[BIOS Information]\n";
@@ -143,9 +143,8 @@ TEST(ReportTest, ReadsOnlyAndAsksDriversAfresh) {
     SimMachine before = g_machine;
     RunScrsel({"i"});
     EXPECT_EQ(Tokens(kProbeOps),
-              "get write write write write write write write peek(0112) write peek(0113) write "
-              "write write b30q write b30lines write write b30limits write write ttq write ttlines "
-              "write write xsq write");
+              "get peek(0112) peek(0113) write b30q write b30lines write b30limits write ttq write "
+              "ttlines write xsq write");
     // The limits query took over BX from the count query's answer.
     for (const SimOp &op : SimLog()) {
         if (op.kind != SimOp::kInt) continue;

@@ -34,15 +34,12 @@ const char *TextField(unsigned char fields) {
 
 }  // namespace
 
-void PutBanner() {
-    PutLine("SCRSEL Ver 1.60");
-    PutLine("Display mode selector for PC-9821 series");
-    PutLine("");
-}
+const char kBanner[] = "SCRSEL Ver 1.60\nPC-9821 display mode selector\n\n";
+
+void PutBanner() { PutStr(kStdout, kBanner); }
 
 void PutHelp() {
-    PutBanner();
-    PutLine("Usage: scrsel <command>");
+    Print("%sUsage: scrsel <command>\n", kBanner);
     // The lead column: "Command: " on the first line, blanks below it.
     char lead[] = "Command: n";
     for (unsigned i = 0; i < sizeof kFields; ++i) {

@@ -25,38 +25,39 @@ const char *ResolutionName(int scrnmode) {
     return kResolutionNames[row < 4 ? row : 4];
 }
 
-void PutLineCounts(REGPACK &reg) {
-    Print("行間あり時のライン数:%d\n", reg.r_ax >> 8);
-    Print("行間無し時のライン数:%d\n", reg.r_ax & 0xFF);
+// Two lines of line counts, AH and AL of the answer in g_reg.
+void PutLineCounts() {
+    Print("行間あり時のライン数:%d\n行間無し時のライン数:%d\n", g_reg.r_ax >> 8, g_reg.r_ax & 0xFF);
 }
 
 }  // namespace
 
-void ShowTtStatus() { PutLineCounts(CallInt18(0x1812, kTtApiKey)); }
+void ShowTtStatus() {
+    CallInt18(0x1812, kTtApiKey);
+    PutLineCounts();
+}
 
 void Show30biosStatus() {
-    REGPACK &reg = CallInt18(0xFF05, 0x1400);
-    PutLineCounts(reg);
+    CallInt18(0xFF05, 0x1400);
+    PutLineCounts();
     // The limits query takes the registers as the count query left them.
-    reg.r_ax = 0xFF04;
-    intr(0x18, &reg);
-    Print("設定可能行数の上限:%d\n", reg.r_ax >> 8);
-    Print("設定可能行数の下限:%d\n", reg.r_ax & 0xFF);
+    g_reg.r_ax = 0xFF04;
+    intr(0x18, &g_reg);
+    Print("設定可能行数の上限:%d\n設定可能行数の下限:%d\n", g_reg.r_ax >> 8, g_reg.r_ax & 0xFF);
 }
 
 int GetInformation() {
     int is30api = 0;
     int scrnmode = GetScrnMode();
-    PutBanner();
-    PutLine("== System information ==");
-    PutLine("[BIOS Information]");
-    PutLine(bExGraphics ? "拡張CRT-BIOSがサポートされています。"
-                        : "拡張CRT-BIOSがサポートされていません。");
-    Print("画面モード: %x(%s)\n", scrnmode, ResolutionName(scrnmode));
-    Print("最大行数: %d\n", peekb(0x0060, 0x0112) + 1);
-    PutLine(peekb(0x0060, 0x0113) ? "行間無し" : "行間あり");
-    PutChar('\n');
-    PutLine("[30API Information]");
+    // The work-area bytes: the last line (text lines minus 1), then the
+    // line spacing.
+    int lines = peekb(0x0060, 0x0112) + 1;
+    int spacing = peekb(0x0060, 0x0113);
+    Print(
+        "%s== System information ==\n[BIOS Information]\n拡張CRT-BIOSがサポートされて%s\n"
+        "画面モード: %x(%s)\n最大行数: %d\n%s\n\n[30API Information]\n",
+        kBanner, bExGraphics ? "います。" : "いません。", scrnmode, ResolutionName(scrnmode), lines,
+        spacing ? "行間無し" : "行間あり");
     if (isExist30bios()) {
         PutLine("３０ＢＩＯＳが存在します。");
         Show30biosStatus();

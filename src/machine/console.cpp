@@ -13,7 +13,7 @@ namespace {
 
 // Output is gathered here and handed over in as few ConWrite calls as the
 // text allows; a line of the report or the help screen fits in one.
-const unsigned kChunk = 128;
+const unsigned kChunk = 256;
 
 char g_buf[kChunk];
 char *g_end = g_buf;  // behind the last byte gathered
