@@ -17,7 +17,8 @@ void SetDosLines(unsigned char last_line) {
 
 }  // namespace
 
-void SetScrnMode(int scanmode, int scrnmode) {
+// Out of line: inlined at its six call sites it costs more than a call.
+__attribute__((noinline)) void SetScrnMode(int scanmode, int scrnmode) {
     CallInt18(static_cast<unsigned short>(0x3000 + scanmode),
               static_cast<unsigned short>(scrnmode << 8));
 }

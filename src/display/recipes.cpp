@@ -60,21 +60,22 @@ int SetMode30() {
         return 1;
     }
     int scrnmode = GetScrnMode();
+    // With bVmode TT-API, when resident, owns the text screen and the DOS
+    // bytes: its 30-line setting comes before the mode change, or after it
+    // when b30mode asks for the standard mode first.
+    int tt = bVmode && bExistTT;
     if (bVmode) {
-        if (b30mode || !bExistTT) {
-            SetStandardMode();
-        } else {
+        if (tt && !b30mode) {
             SetTTline30();
+        } else {
+            SetStandardMode();
         }
     }
     SetScrnMode(kScan31, kMode480T30);
     EnableDisplay();
-    if (bVmode && bExistTT) {
-        // TT-API owns the text screen and the DOS bytes from here.
+    if (tt) {
         if (b30mode) SetTTline30();
-        return 0;
-    }
-    if (scrnmode != kMode480T30 && scrnmode != kMode480T30b) {
+    } else if (scrnmode != kMode480T30 && scrnmode != kMode480T30b) {
         SetDos30();
         ClearScreen();
     }
