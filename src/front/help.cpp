@@ -7,7 +7,10 @@ namespace {
 
 // The mode commands in the order of the help screen, and for each one which
 // text of each field its line shows.
-const char kLetters[] = "nhtuvxwmo";
+// Each letter a string of its own, two bytes apart.
+const char kLetters[] = "n\0h\0t\0u\0v\0x\0w\0m\0o";
+// The lead column below "Command: ".
+const char kBlank[] = "         ";
 enum : unsigned char {
     k480 = 1,     // "640*480", else "640*400"
     k256 = 2,     // "256 colors", else "8/16colors"
@@ -40,18 +43,13 @@ void PutBanner() { PutStr(kStdout, kBanner); }
 
 void PutHelp() {
     Print("%sUsage: scrsel <command>\n", kBanner);
-    // The lead column: "Command: " on the first line, blanks below it.
-    char lead[] = "Command: n";
+    const char *lead = "Command: ";
     for (unsigned i = 0; i < sizeof kFields; ++i) {
         unsigned char f = kFields[i];
-        lead[9] = kLetters[i];
-        Print("%s Graphics 640*%s %s Text 80*%s %s kHz mode\n", lead, f & k480 ? "480" : "400",
-              f & k256 ? "256 colors" : "8/16colors", TextField(f), f & k31kHz ? "31" : "24");
-        for (unsigned j = 0; j < 9; ++j) lead[j] = ' ';
+        Print("%s%s Graphics 640*%s %s Text 80*%s %s kHz mode\n", lead, kLetters + 2 * i,
+              f & k480 ? "480" : "400", f & k256 ? "256 colors" : "8/16colors", TextField(f),
+              f & k31kHz ? "31" : "24");
+        lead = kBlank;
     }
-    lead[9] = 'i';
-    Print("%s System information\n", lead);
-    lead[9] = '?';
-    Print("%s Help message\n", lead);
-    PutLine("");
+    Print("%si System information\n%s? Help message\n\n", kBlank, kBlank);
 }
