@@ -11,13 +11,14 @@
 namespace {
 
 // By the high four bits of the screen mode byte; the last entry stands for
-// every mode from 40h up, which no PC-9821 BIOS of ours knows.
+// every mode from 40h up, which no PC-9821 BIOS of ours knows. Each name
+// ends in "モード", which the report's format adds.
 const char *const kResolutionNames[] = {
-    "６４０×２００ドットモード",
-    "６４０×２００ドットモード",
-    "６４０×４００ドットモード",
-    "６４０×４８０ドットモード",
-    "不明なモード",
+    "６４０×２００ドット",
+    "６４０×２００ドット",
+    "６４０×４００ドット",
+    "６４０×４８０ドット",
+    "不明な",
 };
 
 const char *ResolutionName(int scrnmode) {
@@ -55,7 +56,7 @@ int GetInformation() {
     int spacing = peekb(0x0060, 0x0113);
     Print(
         "%s== System information ==\n[BIOS Information]\n拡張CRT-BIOSがサポートされて%s\n"
-        "画面モード: %x(%s)\n最大行数: %d\n%s\n\n[30API Information]\n",
+        "画面モード: %x(%sモード)\n最大行数: %d\n%s\n\n[30API Information]\n",
         kBanner, bExGraphics ? "います。" : "いません。", scrnmode, ResolutionName(scrnmode), lines,
         spacing ? "行間無し" : "行間あり");
     if (isExist30bios()) {
