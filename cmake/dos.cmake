@@ -31,6 +31,7 @@ set(SCRSEL_DOS_RUNTIME
 #                                        line
 #   -malign-data=abi                 28  no padding of arrays to 32 bytes
 #   -fno-tree-ch                     28
+#   -fno-expensive-optimizations     32  (measured with the rest in place)
 #   -fno-shrink-wrap                  8
 #   -flive-range-shrinkage            8
 #   -mregparm=3                       0  with LTO the local functions take
@@ -46,6 +47,7 @@ set(SCRSEL_DOS_CODE_FLAGS
   -malign-data=abi
   -fomit-frame-pointer
   -fno-tree-ch
+  -fno-expensive-optimizations
   -fno-shrink-wrap
   -flive-range-shrinkage
   --param=uninlined-function-insns=0
