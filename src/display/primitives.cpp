@@ -23,7 +23,12 @@ __attribute__((noinline)) void SetScrnMode(int scanmode, int scrnmode) {
               static_cast<unsigned short>(scrnmode << 8));
 }
 
-void SetPalMode(int pmode) { CallInt18(0x4D00, 0, static_cast<unsigned short>(pmode << 8)); }
+void SetPalMode(int pmode) {
+    REGPACK &reg = ClearRegs();
+    reg.r_ax = 0x4D00;
+    reg.r_cx = static_cast<unsigned short>(pmode << 8);
+    intr(0x18, &reg);
+}
 
 int GetScrnMode() { return CallInt18(0x3100).r_bx >> 8; }
 

@@ -24,7 +24,9 @@ bool DosIsConsole(int handle) {
                  : "=@ccc"(failed), "+a"(ax), "+b"(handle), "=d"(dx)
                  :
                  : "ecx", "esi", "edi");
-    return !failed && (dx & (kIsDevice | kIsConsoleOut)) == (kIsDevice | kIsConsoleOut);
+    // Both bits are in DL; a byte compare needs no operand-size prefix.
+    unsigned char info = static_cast<unsigned char>(dx & (kIsDevice | kIsConsoleOut));
+    return !failed && info == (kIsDevice | kIsConsoleOut);
 }
 
 void DosExit(int code) {

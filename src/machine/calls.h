@@ -11,8 +11,8 @@ extern REGPACK g_reg;
 // Clears g_reg and returns it, for a call with inputs beyond AX, BX, CX.
 REGPACK &ClearRegs();
 
-// INT 18h with AX, BX and CX, every other input 0; the answer is in the
-// block returned (g_reg).
-REGPACK &CallInt18(unsigned short ax, unsigned short bx = 0, unsigned short cx = 0);
+// INT 18h with AX and BX, every other input 0; the answer is in the block
+// returned (g_reg).
+REGPACK &CallInt18(unsigned short ax, unsigned short bx = 0);
 
 #endif
