@@ -26,10 +26,10 @@ const char *ResolutionName(int scrnmode) {
     return kResolutionNames[row < 4 ? row : 4];
 }
 
-// Two lines of line counts, AH and AL of the answer in g_reg.
-void PutLineCounts() {
-    Print("行間あり時のライン数:%d\n行間無し時のライン数:%d\n", g_reg.r_ax >> 8, g_reg.r_ax & 0xFF);
-}
+// Two numbers of a driver's answer, AH and AL in g_reg, by fmt.
+void PutAhAl(const char *fmt) { Print(fmt, g_reg.r_ax >> 8, g_reg.r_ax & 0xFF); }
+
+void PutLineCounts() { PutAhAl("行間あり時のライン数:%d\n行間無し時のライン数:%d\n"); }
 
 }  // namespace
 
@@ -44,7 +44,7 @@ void Show30biosStatus() {
     // The limits query takes the registers as the count query left them.
     g_reg.r_ax = 0xFF04;
     intr(0x18, &g_reg);
-    Print("設定可能行数の上限:%d\n設定可能行数の下限:%d\n", g_reg.r_ax >> 8, g_reg.r_ax & 0xFF);
+    PutAhAl("設定可能行数の上限:%d\n設定可能行数の下限:%d\n");
 }
 
 int GetInformation() {
