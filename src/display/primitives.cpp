@@ -34,10 +34,11 @@ int GetScrnMode() { return CallInt18(0x3100).r_bx >> 8; }
 
 void EnableDisplay() { CallInt18(0x0C00); }
 
-void ErrNoFunction() { PutStr(kStderr, "この機能は現在のシステムでは実行できません。\n"); }
+// Texts without a "%", so the formatter writes them as they stand.
+void ErrNoFunction() { FPrint(kStderr, "この機能は現在のシステムでは実行できません。\n"); }
 
 void SetDos25() { SetDosLines(24); }
 
 void SetDos30() { SetDosLines(29); }
 
-void ClearScreen() { PutStr(kStdout, "\x1b[2J"); }
+void ClearScreen() { Print("\x1b[2J"); }
