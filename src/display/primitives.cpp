@@ -19,8 +19,8 @@ void SetDosLines(unsigned char last_line) {
 
 // Out of line: inlined at its six call sites it costs more than a call.
 __attribute__((noinline)) void SetScrnMode(int scanmode, int scrnmode) {
-    CallInt18(static_cast<unsigned short>(0x3000 + scanmode),
-              static_cast<unsigned short>(scrnmode << 8));
+    CallInt18(AxBx(static_cast<unsigned short>(0x3000 + scanmode),
+                   static_cast<unsigned short>(scrnmode << 8)));
 }
 
 void SetPalMode(int pmode) {
@@ -30,9 +30,9 @@ void SetPalMode(int pmode) {
     intr(0x18, &reg);
 }
 
-int GetScrnMode() { return CallInt18(0x3100).r_bx >> 8; }
+int GetScrnMode() { return CallInt18(AxBx(0x3100)).r_bx >> 8; }
 
-void EnableDisplay() { CallInt18(0x0C00); }
+void EnableDisplay() { CallInt18(AxBx(0x0C00)); }
 
 // Texts without a "%", so the formatter writes them as they stand.
 void ErrNoFunction() { FPrint(kStderr, "この機能は現在のシステムでは実行できません。\n"); }

@@ -34,12 +34,12 @@ void PutLineCounts() { PutAhAl("行間あり時のライン数:%d\n行間無し�
 }  // namespace
 
 void ShowTtStatus() {
-    CallInt18(0x1812, kTtApiKey);
+    CallInt18(AxBx(0x1812, kTtApiKey));
     PutLineCounts();
 }
 
 void Show30biosStatus() {
-    CallInt18(0xFF05, 0x1400);
+    CallInt18(AxBx(0xFF05, 0x1400));
     PutLineCounts();
     // The limits query takes the registers as the count query left them.
     g_reg.r_ax = 0xFF04;

@@ -7,10 +7,10 @@ REGPACK &ClearRegs() {
     return g_reg;
 }
 
-REGPACK &CallInt18(unsigned short ax, unsigned short bx) {
+REGPACK &CallInt18(unsigned long bx_ax) {
     REGPACK &reg = ClearRegs();
-    reg.r_ax = ax;
-    reg.r_bx = bx;
+    reg.r_ax = static_cast<unsigned short>(bx_ax);
+    reg.r_bx = static_cast<unsigned short>(bx_ax >> 16);
     intr(0x18, &reg);
     return reg;
 }

@@ -23,7 +23,7 @@ int isExist30bios() {
     return strcmp(ChkStr, kDetectText) != 0;
 }
 
-int isExistTT() { return CallInt18(0x1800, kTtApiKey).r_ax == kTtApiKey; }
+int isExistTT() { return CallInt18(AxBx(0x1800, kTtApiKey)).r_ax == kTtApiKey; }
 
 int isExistXS() {
     REGPACK &reg = ClearRegs();

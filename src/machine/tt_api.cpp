@@ -5,7 +5,7 @@
 
 namespace {
 
-void CallTtApi(unsigned short ax) { CallInt18(ax, kTtApiKey); }
+void CallTtApi(unsigned short ax) { CallInt18(AxBx(ax, kTtApiKey)); }
 
 // Nothing comes back: 1 says TT-API was asked, not that it obeyed.
 int SelectIfResident(unsigned short ax) {
