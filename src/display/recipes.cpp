@@ -20,6 +20,8 @@ enum : unsigned char {
     kBeforeGate = 128,  // TT-API's standard mode even before the gate
 };
 
+}  // namespace
+
 int RunCommonRecipe(unsigned char recipe) {
     int err = 0;
     if (recipe & kBeforeGate) err = SetStandardMode();
@@ -44,15 +46,29 @@ int RunCommonRecipe(unsigned char recipe) {
     return recipe & kExtended ? 1 : 0;
 }
 
+namespace {
+enum : unsigned char {
+    kRecipe25 = 0,
+    kRecipe25hi = kHi,
+    kRecipe3n = kExtended,
+    kRecipe3nhi = kHi | kExtended,
+    kRecipe25M = kGate21 | kEarly | k256,
+    kRecipe25Mhi = kHi | kGate21 | kBeforeGate | k256,
+    kRecipe25W = kHi | k480 | kNoPal | kEarly,
+};
 }  // namespace
 
-int SetMode25() { return RunCommonRecipe(0); }
-int SetMode25hi() { return RunCommonRecipe(kHi); }
-int SetMode3n() { return RunCommonRecipe(kExtended); }
-int SetMode3nhi() { return RunCommonRecipe(kHi | kExtended); }
-int SetMode25M() { return RunCommonRecipe(kGate21 | kEarly | k256); }
-int SetMode25Mhi() { return RunCommonRecipe(kHi | kGate21 | kBeforeGate | k256); }
-int SetMode25W() { return RunCommonRecipe(kHi | k480 | kNoPal | kEarly); }
+const unsigned char kCommonRecipes[7] = {
+    kRecipe25, kRecipe25hi, kRecipe3n, kRecipe3nhi, kRecipe25M, kRecipe25Mhi, kRecipe25W,
+};
+
+int SetMode25() { return RunCommonRecipe(kRecipe25); }
+int SetMode25hi() { return RunCommonRecipe(kRecipe25hi); }
+int SetMode3n() { return RunCommonRecipe(kRecipe3n); }
+int SetMode3nhi() { return RunCommonRecipe(kRecipe3nhi); }
+int SetMode25M() { return RunCommonRecipe(kRecipe25M); }
+int SetMode25Mhi() { return RunCommonRecipe(kRecipe25Mhi); }
+int SetMode25W() { return RunCommonRecipe(kRecipe25W); }
 
 int SetMode30() {
     if (!bExGraphics) {

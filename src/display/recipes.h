@@ -14,4 +14,9 @@ int SetMode25W();    // w: 640x480, 256 colours, 25 lines, 31 kHz
 int SetMode30();     // v: 640x480, 256 colours, 30 lines, 31 kHz
 int SetMode30X();    // x: v, then 8/16 colours
 
+// The recipes of n, h, t, u, m, o and w are one routine and a byte each
+// that says how it differs; these are the bytes, in that order.
+extern const unsigned char kCommonRecipes[7];
+int RunCommonRecipe(unsigned char recipe);
+
 #endif

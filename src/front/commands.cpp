@@ -6,24 +6,29 @@
 
 namespace {
 
-int Help() {
-    PutHelp();
-    return 0;
-}
-
-// In the order of the help screen; kNames[i] runs kRoutines[i].
-const char kNames[] = "NHTUVXWMOI?";
-const CommandRoutine kRoutines[] = {
-    SetMode25,  SetMode25hi, SetMode3n,    SetMode3nhi,    SetMode30, SetMode30X,
-    SetMode25W, SetMode25M,  SetMode25Mhi, GetInformation, Help,
-};
-static_assert(sizeof kNames - 1 == sizeof kRoutines / sizeof kRoutines[0], "one routine per name");
+// The first seven are the recipes of the common pattern: a byte each in
+// kCommonRecipes, in this order, rather than a routine address of four
+// bytes in 16-bit code. The last four have routines of their own.
+const char kNames[] = "NHTUMOWVXI?";
+const unsigned kCommon = sizeof kCommonRecipes;
 
 }  // namespace
 
-CommandRoutine FindCommand(int cmd) {
-    for (unsigned i = 0; i < sizeof kNames - 1; ++i) {
-        if (kNames[i] == cmd) return kRoutines[i];
+int RunCommand(int cmd) {
+    unsigned i = 0;
+    while (kNames[i] != cmd) {
+        if (++i == sizeof kNames - 1) return -1;
     }
-    return nullptr;
+    if (i < kCommon) return RunCommonRecipe(kCommonRecipes[i]);
+    switch (i - kCommon) {
+        case 0:
+            return SetMode30();
+        case 1:
+            return SetMode30X();
+        case 2:
+            return GetInformation();
+        default:
+            PutHelp();
+            return 0;
+    }
 }

@@ -2,9 +2,8 @@
 #ifndef SCRSEL_FRONT_COMMANDS_H
 #define SCRSEL_FRONT_COMMANDS_H
 
-typedef int (*CommandRoutine)();
-
-// The routine for cmd, or null when cmd names no command.
-CommandRoutine FindCommand(int cmd);
+// Runs the routine that the folded command character cmd names and returns
+// its result, 0 or 1; -1, with nothing run, when cmd names no command.
+int RunCommand(int cmd);
 
 #endif

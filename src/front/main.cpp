@@ -24,11 +24,8 @@ int main(int argc, char *argv[]) {
         // fold onto a command letter.
         int cmd = static_cast<signed char>(arg[0]);
         if (cmd > 'Z') cmd -= 0x20;
-        CommandRoutine routine = FindCommand(cmd);
-        if (routine != nullptr) {
-            int err = routine();
-            return err;
-        }
+        int err = RunCommand(cmd);
+        if (err >= 0) return err;
     }
     FPrint(kStderr, "SCRSEL: この命令は存在しません'%s'\n", arg);
     return 1;
