@@ -9,16 +9,13 @@
 int main(int argc, char *argv[]) {
     CheckEnviron();
     CheckMachine();
-    if (argc == 1) {
-        PutHelp();
-        return 0;
-    }
     // Switches come after the command; later ones override earlier ones.
     for (int i = 2; i < argc; ++i) {
         const char *opt = argv[i];
         if (opt[0] == '-' || opt[0] == '/') CheckOption(opt + 1);
     }
-    const char *arg = argv[1];
+    // No command at all is the help command: the same screen and status.
+    const char *arg = argc == 1 ? "?" : argv[1];
     if (arg[0] == '\0' || arg[1] == '\0') {
         // Signed on purpose: bytes from 80h up stay negative and never
         // fold onto a command letter.
