@@ -8,17 +8,21 @@
 
 namespace {
 
-// Seven recipes share one pattern and differ only in these points.
+// Seven recipes share one pattern and differ only in these points. Where a
+// flag chooses between two values handed to a primitive, its bit is the bit
+// in which the two values differ, so the value is a mask away.
 enum : unsigned char {
-    kHi = 1,            // 31 kHz scan, else 24 kHz
-    k480 = 2,           // screen mode 31h (640x480, 25 lines), else 21h
-    kNoPal = 4,         // no colour-mode call
-    k256 = 8,           // 256 colours, else 8/16
-    kExtended = 16,     // TT-API's extended mode after the mode change; result 1
+    kExtended = 1,      // TT-API's extended mode after the mode change; result 1
+    k256 = 2,           // 256 colours, else 8/16
+    kHi = 4,            // 31 kHz scan (0Ch), else 24 kHz (08h)
+    kNoPal = 8,         // no colour-mode call
+    k480 = 16,          // screen mode 31h (640x480, 25 lines), else 21h
     kGate21 = 32,       // needs bExGraphics21 rather than bExGraphics
     kEarly = 64,        // TT-API's standard mode right after the gate
     kBeforeGate = 128,  // TT-API's standard mode even before the gate
 };
+static_assert((kScan24 | kHi) == kScan31, "kHi is the bit of the 31 kHz scan");
+static_assert((kMode400 | k480) == kMode480T25, "k480 is the bit of the 640x480 mode");
 
 }  // namespace
 
@@ -34,7 +38,7 @@ int RunCommonRecipe(unsigned char recipe) {
     // Coming from a 25-line mode the screen and the DOS bytes already fit.
     int from25 = scrnmode == kMode400 || scrnmode == kMode480T25;
     if (!from25) ClearScreen();
-    SetScrnMode(recipe & kHi ? kScan31 : kScan24, recipe & k480 ? kMode480T25 : kMode400);
+    SetScrnMode(kScan24 | (recipe & kHi), kMode400 | (recipe & k480));
     if (!(recipe & kNoPal)) SetPalMode(recipe & k256 ? 1 : 0);
     EnableDisplay();
     if (!(recipe & (kEarly | kBeforeGate))) {
@@ -43,7 +47,7 @@ int RunCommonRecipe(unsigned char recipe) {
     // A resident TT-API keeps the DOS text-line bytes itself.
     if (err) return 0;
     if (!from25) SetDos25();
-    return recipe & kExtended ? 1 : 0;
+    return recipe & kExtended;
 }
 
 namespace {
