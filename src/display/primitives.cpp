@@ -24,13 +24,16 @@ __attribute__((noinline)) void SetScrnMode(int scanmode, int scrnmode) {
 }
 
 void SetPalMode(int pmode) {
-    REGPACK &reg = ClearRegs();
-    reg.r_ax = 0x4D00;
-    reg.r_cx = static_cast<unsigned short>(pmode << 8);
-    intr(0x18, &reg);
+    ClearRegs();
+    g_reg.r_ax = 0x4D00;
+    g_reg.r_cx = static_cast<unsigned short>(pmode << 8);
+    intr(0x18, &g_reg);
 }
 
-int GetScrnMode() { return CallInt18(AxBx(0x3100)).r_bx >> 8; }
+int GetScrnMode() {
+    CallInt18(AxBx(0x3100));
+    return g_reg.r_bx >> 8;
+}
 
 void EnableDisplay() { CallInt18(AxBx(0x0C00)); }
 

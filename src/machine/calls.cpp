@@ -2,15 +2,11 @@
 
 REGPACK g_reg;
 
-REGPACK &ClearRegs() {
-    g_reg = REGPACK{};
-    return g_reg;
-}
+void ClearRegs() { g_reg = REGPACK{}; }
 
-REGPACK &CallInt18(unsigned long bx_ax) {
-    REGPACK &reg = ClearRegs();
-    reg.r_ax = static_cast<unsigned short>(bx_ax);
-    reg.r_bx = static_cast<unsigned short>(bx_ax >> 16);
-    intr(0x18, &reg);
-    return reg;
+void CallInt18(unsigned long bx_ax) {
+    ClearRegs();
+    g_reg.r_ax = static_cast<unsigned short>(bx_ax);
+    g_reg.r_bx = static_cast<unsigned short>(bx_ax >> 16);
+    intr(0x18, &g_reg);
 }

@@ -8,8 +8,10 @@
 
 extern REGPACK g_reg;
 
-// Clears g_reg and returns it, for a call with inputs beyond AX, BX, CX.
-REGPACK &ClearRegs();
+// Clears g_reg, for a call with inputs beyond AX and BX. The callers fill
+// and read g_reg by name: an absolute address is shorter in 16-bit code than
+// one formed from a register.
+void ClearRegs();
 
 // AX and BX of a call as one 32-bit value, AX in the low half: in 16-bit
 // code one operand is loaded at each call site where two cost twice as much.
@@ -17,8 +19,8 @@ constexpr unsigned long AxBx(unsigned short ax, unsigned short bx = 0) {
     return static_cast<unsigned long>(bx) << 16 | ax;
 }
 
-// INT 18h with AX and BX (AxBx), every other input 0; the answer is in the
-// block returned (g_reg).
-REGPACK &CallInt18(unsigned long bx_ax);
+// INT 18h with AX and BX (AxBx), every other input 0; the answer is in
+// g_reg.
+void CallInt18(unsigned long bx_ax);
 
 #endif

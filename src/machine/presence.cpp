@@ -14,20 +14,23 @@ int isExist30bios() {
     char ChkStr[15];
     memcpy(ChkStr, kDetectText, sizeof ChkStr);
     FARPTR ptrChkStr = FarAddr(ChkStr);
-    REGPACK &reg = ClearRegs();
-    reg.r_es = FP_SEG(ptrChkStr);
-    reg.r_di = FP_OFF(ptrChkStr);
-    reg.r_bx = 0xC0A3;
-    reg.r_ax = 0x0B00;
-    intr(0x18, &reg);
+    ClearRegs();
+    g_reg.r_es = FP_SEG(ptrChkStr);
+    g_reg.r_di = FP_OFF(ptrChkStr);
+    g_reg.r_bx = 0xC0A3;
+    g_reg.r_ax = 0x0B00;
+    intr(0x18, &g_reg);
     return strcmp(ChkStr, kDetectText) != 0;
 }
 
-int isExistTT() { return CallInt18(AxBx(0x1800, kTtApiKey)).r_ax == kTtApiKey; }
+int isExistTT() {
+    CallInt18(AxBx(0x1800, kTtApiKey));
+    return g_reg.r_ax == kTtApiKey;
+}
 
 int isExistXS() {
-    REGPACK &reg = ClearRegs();
-    reg.r_ax = 0x8769;
-    intr(0x2F, &reg);
-    return reg.r_ax == 0x0000;
+    ClearRegs();
+    g_reg.r_ax = 0x8769;
+    intr(0x2F, &g_reg);
+    return g_reg.r_ax == 0x0000;
 }
