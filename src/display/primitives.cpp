@@ -44,4 +44,4 @@ void SetDos25() { SetDosLines(24); }
 
 void SetDos30() { SetDosLines(29); }
 
-void ClearScreen() { Print("\x1b[2J"); }
+void ClearScreen() { FPrint(kStdout, "\x1b[2J"); }

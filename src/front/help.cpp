@@ -42,14 +42,14 @@ const char kBanner[] = "SCRSEL Ver 1.60\nPC-9821 display mode selector\n\n";
 void PutBanner() { PutStr(kStdout, kBanner); }
 
 void PutHelp() {
-    Print("%sUsage: scrsel <command>\n", kBanner);
+    FPrint(kStdout, "%sUsage: scrsel <command>\n", kBanner);
     const char *lead = "Command: ";
     for (unsigned i = 0; i < sizeof kFields; ++i) {
         unsigned char f = kFields[i];
-        Print("%s%s Graphics 640*%s %s Text 80*%s %s kHz mode\n", lead, kLetters + 2 * i,
-              f & k480 ? "480" : "400", f & k256 ? "256 colors" : "8/16colors", TextField(f),
-              f & k31kHz ? "31" : "24");
+        FPrint(kStdout, "%s%s Graphics 640*%s %s Text 80*%s %s kHz mode\n", lead, kLetters + 2 * i,
+               f & k480 ? "480" : "400", f & k256 ? "256 colors" : "8/16colors", TextField(f),
+               f & k31kHz ? "31" : "24");
         lead = kBlank;
     }
-    Print("%si System information\n%s? Help message\n\n", kBlank, kBlank);
+    FPrint(kStdout, "%si System information\n%s? Help message\n\n", kBlank, kBlank);
 }

@@ -27,7 +27,7 @@ const char *ResolutionName(int scrnmode) {
 }
 
 // Two numbers of a driver's answer, AH and AL in g_reg, by fmt.
-void PutAhAl(const char *fmt) { Print(fmt, g_reg.r_ax >> 8, g_reg.r_ax & 0xFF); }
+void PutAhAl(const char *fmt) { FPrint(kStdout, fmt, g_reg.r_ax >> 8, g_reg.r_ax & 0xFF); }
 
 void PutLineCounts() { PutAhAl("行間あり時のライン数:%d\n行間無し時のライン数:%d\n"); }
 
@@ -54,11 +54,11 @@ int GetInformation() {
     // line spacing.
     int lines = peekb(0x0060, 0x0112) + 1;
     int spacing = peekb(0x0060, 0x0113);
-    Print(
-        "%s== System information ==\n[BIOS Information]\n拡張CRT-BIOSがサポートされて%s\n"
-        "画面モード: %x(%sモード)\n最大行数: %d\n%s\n\n[30API Information]\n",
-        kBanner, bExGraphics ? "います。" : "いません。", scrnmode, ResolutionName(scrnmode), lines,
-        spacing ? "行間無し" : "行間あり");
+    FPrint(kStdout,
+           "%s== System information ==\n[BIOS Information]\n拡張CRT-BIOSがサポートされて%s\n"
+           "画面モード: %x(%sモード)\n最大行数: %d\n%s\n\n[30API Information]\n",
+           kBanner, bExGraphics ? "います。" : "いません。", scrnmode, ResolutionName(scrnmode),
+           lines, spacing ? "行間無し" : "行間あり");
     if (isExist30bios()) {
         PutLine("３０ＢＩＯＳが存在します。");
         Show30biosStatus();

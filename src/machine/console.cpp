@@ -87,13 +87,6 @@ void FPrint(int handle, const char *fmt, ...) {
     va_end(ap);
 }
 
-void Print(const char *fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    VPrint(kStdout, fmt, ap);
-    va_end(ap);
-}
-
 void PutLine(const char *text) { FPrint(kStdout, "%s\n", text); }
 
 void PutStr(int handle, const char *text) { FPrint(handle, "%s", text); }

@@ -8,11 +8,10 @@
 
 #define SCRSEL_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
 
-// Formatted output to a handle (kStdout or kStderr).
+// Formatted output to a handle (kStdout or kStderr). The one variadic
+// entry: in 16-bit code a second one for standard output costs more than
+// the handle pushed at each call.
 void FPrint(int handle, const char *fmt, ...) SCRSEL_PRINTF(2, 3);
-
-// Formatted output to standard output.
-void Print(const char *fmt, ...) SCRSEL_PRINTF(1, 2);
 
 // The text and a newline, to standard output.
 void PutLine(const char *text);
