@@ -12,13 +12,11 @@ namespace {
 
 // By the high four bits of the screen mode byte; the last entry stands for
 // every mode from 40h up, which no PC-9821 BIOS of ours knows. Each name
-// ends in "モード", which the report's format adds.
-const char *const kResolutionNames[] = {
-    "６４０×２００ドット",
-    "６４０×２００ドット",
-    "６４０×４００ドット",
-    "６４０×４８０ドット",
-    "不明な",
+// ends in "ドットモード", which the report's format adds. Rows of one size
+// rather than pointers: a row is found by arithmetic, with no table of
+// addresses beside the text.
+const char kResolutionNames[][sizeof "６４０×２００"] = {
+    "６４０×２００", "６４０×２００", "６４０×４００", "６４０×４８０", "不明な",
 };
 
 const char *ResolutionName(int scrnmode) {
@@ -56,7 +54,7 @@ int GetInformation() {
     int spacing = peekb(0x0060, 0x0113);
     FPrint(kStdout,
            "%s== System information ==\n[BIOS Information]\n拡張CRT-BIOSがサポートされて%s\n"
-           "画面モード: %x(%sモード)\n最大行数: %d\n%s\n\n[30API Information]\n",
+           "画面モード: %x(%sドットモード)\n最大行数: %d\n%s\n\n[30API Information]\n",
            kBanner, bExGraphics ? "います。" : "いません。", scrnmode, ResolutionName(scrnmode),
            lines, spacing ? "行間無し" : "行間あり");
     if (isExist30bios()) {
