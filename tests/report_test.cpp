@@ -103,7 +103,7 @@ const Row kRows[] = {
          g_machine.bios30.detect = Bios30Detect::kSame;
      },
      "拡張CRT-BIOSがサポートされています。\n"
-     "画面モード: c4(不明なモード)\n"
+     "画面モード: c4(不明なドットモード)\n"
      "最大行数: 25\n"
      "行間無し\n"
      "\n"
