@@ -27,6 +27,9 @@ const char *ResolutionName(int scrnmode) {
 // Two numbers of a driver's answer, AH and AL in g_reg, by fmt.
 void PutAhAl(const char *fmt) { FPrint(kStdout, fmt, g_reg.r_ax >> 8, g_reg.r_ax & 0xFF); }
 
+// The line of a driver that answered: the three share their ending.
+void PutPresent(const char *name) { FPrint(kStdout, "%sが存在します。\n", name); }
+
 void PutLineCounts() { PutAhAl("行間あり時のライン数:%d\n行間無し時のライン数:%d\n"); }
 
 }  // namespace
@@ -58,17 +61,17 @@ int GetInformation() {
            kBanner, bExGraphics ? "います。" : "いません。", scrnmode, ResolutionName(scrnmode),
            lines, spacing ? "行間無し" : "行間あり");
     if (isExist30bios()) {
-        PutLine("３０ＢＩＯＳが存在します。");
+        PutPresent("３０ＢＩＯＳ");
         Show30biosStatus();
         is30api = 1;
     }
     if (isExistTT()) {
-        PutLine("ＴＴ－ＡＰＩが存在します。");
+        PutPresent("ＴＴ－ＡＰＩ");
         ShowTtStatus();
         is30api = 1;
     }
     if (isExistXS()) {
-        PutLine("ＸＳ－ＡＰＩが存在します。");
+        PutPresent("ＸＳ－ＡＰＩ");
         is30api = 1;
     }
     if (!is30api) PutLine("サポートしている３０ＡＰＩは存在しません。");
