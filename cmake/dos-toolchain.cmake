@@ -14,6 +14,13 @@ if(NOT CMAKE_CXX_COMPILER)
   set(CMAKE_CXX_COMPILER g++)
 endif()
 
+# The hand-written 16-bit code (.S, preprocessed) goes through the same
+# driver; -m16 makes it a 32-bit ELF object.
+if(NOT CMAKE_ASM_COMPILER)
+  set(CMAKE_ASM_COMPILER ${CMAKE_CXX_COMPILER})
+endif()
+set(CMAKE_ASM_FLAGS_INIT "-m16")
+
 # The compiler checks cannot link a hosted test program; compiling is enough.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 

@@ -4,13 +4,21 @@
 
 set(SCRSEL_COM_BUDGET 3072 CACHE STRING "Largest SCRSEL.COM, in bytes, that the build accepts")
 
+# The run-time and the calls that need more than one instruction are
+# hand-written 16-bit assembly (.code16: no operand-size prefixes but where
+# a 32-bit register is meant); they follow the compiled code's conventions
+# (-mregparm=3, CALLL/RETL, EBX ESI EDI EBP kept). platform.cpp keeps the
+# one-instruction operations, which LTO inlines into their callers.
+enable_language(ASM)
 set(SCRSEL_DOS_SRC ${CMAKE_CURRENT_LIST_DIR}/../src)
+set(SCRSEL_DOS_ASM_RUNTIME
+  ${SCRSEL_DOS_SRC}/dos/start.S
+  ${SCRSEL_DOS_SRC}/dos/output.S
+  ${SCRSEL_DOS_SRC}/dos/string.S
+)
 set(SCRSEL_DOS_RUNTIME
-  ${SCRSEL_DOS_SRC}/dos/start.cpp
-  ${SCRSEL_DOS_SRC}/dos/args.cpp
-  ${SCRSEL_DOS_SRC}/dos/output.cpp
-  ${SCRSEL_DOS_SRC}/dos/system.cpp
-  ${SCRSEL_DOS_SRC}/dos/string.cpp
+  ${SCRSEL_DOS_ASM_RUNTIME}
+  ${SCRSEL_DOS_SRC}/machine/dos/intr.S
   ${SCRSEL_DOS_SRC}/machine/dos/platform.cpp
 )
 
@@ -60,19 +68,17 @@ set_target_properties(scrsel_com PROPERTIES OUTPUT_NAME scrsel.elf)
 # headers.
 target_include_directories(scrsel_com PRIVATE ${SCRSEL_DOS_SRC}/dos/include ${SCRSEL_DOS_SRC})
 target_compile_options(scrsel_com PRIVATE
-  -finput-charset=UTF-8 -fexec-charset=CP932
-  -Wall -Wextra -Werror
-  ${SCRSEL_DOS_CODE_FLAGS})
-# The string functions are what the compiler's own calls land on; it must
-# not see them as the builtins they implement.
-set_source_files_properties(${SCRSEL_DOS_SRC}/dos/string.cpp PROPERTIES COMPILE_OPTIONS -fno-builtin)
-target_link_options(scrsel_com PRIVATE
+  $<$<COMPILE_LANGUAGE:CXX>:-finput-charset=UTF-8 -fexec-charset=CP932 ${SCRSEL_DOS_CODE_FLAGS}>
+  -Wall -Wextra -Werror)
+set(SCRSEL_DOS_LINK_OPTIONS
   ${SCRSEL_DOS_CODE_FLAGS}
   -T ${CMAKE_CURRENT_LIST_DIR}/dos-com.ld
   -Wl,--gc-sections
   -Wl,--orphan-handling=error
   -Wl,--build-id=none
-  -Wl,--no-warn-rwx-segments
+  -Wl,--no-warn-rwx-segments)
+target_link_options(scrsel_com PRIVATE
+  ${SCRSEL_DOS_LINK_OPTIONS}
   -Wl,-Map=${CMAKE_CURRENT_BINARY_DIR}/scrsel.map)
 set_property(TARGET scrsel_com APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/dos-com.ld)
 
@@ -81,6 +87,18 @@ add_custom_command(TARGET scrsel_com POST_BUILD
   COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:scrsel_com> ${CMAKE_BINARY_DIR}/SCRSEL.COM
   BYPRODUCTS ${CMAKE_BINARY_DIR}/SCRSEL.COM
   COMMENT "SCRSEL.COM")
+
+# DOSRT.COM, for the host tests only (tests/dos_x86emu.h runs it): the
+# run-time with every string function kept and a main that returns at once.
+add_executable(dos_runtime_image ${SCRSEL_DOS_ASM_RUNTIME} ${CMAKE_CURRENT_LIST_DIR}/../tests/dos_image_main.S)
+set_target_properties(dos_runtime_image PROPERTIES OUTPUT_NAME dosrt.elf)
+target_compile_options(dos_runtime_image PRIVATE -Wall -Wextra -Werror)
+target_link_options(dos_runtime_image PRIVATE ${SCRSEL_DOS_LINK_OPTIONS})
+set_property(TARGET dos_runtime_image APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/dos-com.ld)
+add_custom_command(TARGET dos_runtime_image POST_BUILD
+  COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:dos_runtime_image> ${CMAKE_BINARY_DIR}/DOSRT.COM
+  BYPRODUCTS ${CMAKE_BINARY_DIR}/DOSRT.COM
+  COMMENT "DOSRT.COM")
 
 # The size budget, a test of the DOS build (ctest --test-dir build-dos): it
 # fails when the .COM has outgrown the budget, and the file is still there

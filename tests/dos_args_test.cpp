@@ -1,27 +1,49 @@
-// The .COM start-up's command-tail splitter and program-path reader.
+// The start-up of SCRSEL.COM, its own 16-bit code run in x86emu up to the
+// entry of main: the command-tail splitter, the program path in argv[0],
+// and what main is handed (argc in EAX, argv in EDX, ESP zero-extended).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "dos/args.h"
+#include "dos_x86emu.h"
 
 namespace {
 
-// Splits a tail as the start-up does: the length byte says len, the text
-// may end earlier with CR.
+struct Entry {
+    std::vector<std::string> argv;
+    bool clean = false;  // the registers main relies on, as it needs them
+};
+
+// Runs the start-up with this tail and environment block to main.
+Entry StartUp(const std::string &tail, const std::string &env = std::string("\0\1\0P\0", 6)) {
+    Dos16 dos(SCRSEL_COM, SCRSEL_ELF);
+    dos.SetTail(tail);
+    dos.SetEnvironment(env);
+    Entry e;
+    if (dos.Run("main") != -1) {
+        ADD_FAILURE() << "main not reached";
+        return e;
+    }
+    const Regs &r = dos.regs();
+    e.clean = (r.esp >> 16) == 0 && (r.edx >> 16) == 0 && (r.flags & 0x400) == 0 && r.eax < 70;
+    for (uint32_t i = 0; i < r.eax; ++i) {
+        e.argv.push_back(dos.PeekString(dos.PeekWord(static_cast<uint16_t>(r.edx + 4 * i))));
+        EXPECT_EQ(dos.PeekWord(static_cast<uint16_t>(r.edx + 4 * i + 2)), 0) << "argv[" << i << "]";
+    }
+    EXPECT_EQ(dos.PeekWord(static_cast<uint16_t>(r.edx + 4 * r.eax)) |
+                  dos.PeekWord(static_cast<uint16_t>(r.edx + 4 * r.eax + 2)),
+              0)
+        << "argv[argc] is not null";
+    return e;
+}
+
 std::vector<std::string> Split(const std::string &tail) {
-    // Guard bytes on both sides catch writes out of bounds.
-    std::string src = tail;
-    std::vector<char> dst(tail.size() + 1 + 2, '#');
-    std::vector<char *> argv((tail.size() + 1) / 2 + 1, nullptr);
-    int argc = SplitTail(src.data(), static_cast<unsigned>(src.size()), dst.data() + 1, argv.data());
-    EXPECT_EQ(dst.front(), '#');
-    EXPECT_EQ(dst.back(), '#');
-    EXPECT_LE(static_cast<size_t>(argc), argv.size() - 1);
-    std::vector<std::string> out;
-    for (int i = 0; i < argc; ++i) out.push_back(argv[static_cast<size_t>(i)]);
-    return out;
+    Entry e = StartUp(tail);
+    EXPECT_TRUE(e.clean);
+    if (e.argv.empty()) return {"(no argv[0])"};
+    EXPECT_EQ(e.argv[0], "P");
+    return std::vector<std::string>(e.argv.begin() + 1, e.argv.end());
 }
 
 struct TailCase {
@@ -31,6 +53,12 @@ struct TailCase {
 };
 
 const std::string kHigh = "\x82\xa0\x83\x5c\xff\x80";  // Shift-JIS and raw high bytes
+
+std::string Dense() {  // "a a a ... a", 127 bytes
+    std::string s;
+    while (s.size() < 127) s += s.size() % 2 == 0 ? 'a' : ' ';
+    return s;
+}
 
 const TailCase kTails[] = {
     {"empty", "", {}},
@@ -50,6 +78,13 @@ const TailCase kTails[] = {
     {"lone quote", " \"\r", {""}},
     {"high bytes", " " + kHigh + " z\r", {kHigh, "z"}},
     {"quoted CR ends all", " \"a\rb\"\r", {"a"}},
+    {"LF is text", " a\nb\r", {"a\nb"}},
+    // The PSP holds at most 127 bytes: the densest and the longest tails
+    // fill the argument buffer and the argument vector.
+    {"127 bytes, 64 arguments", Dense(), std::vector<std::string>(64, "a")},
+    {"127 bytes, one word", std::string(127, 'w'), {std::string(127, 'w')}},
+    {"127 bytes, quoted blanks", "\"" + std::string(125, ' ') + "\"", {std::string(125, ' ')}},
+    {"127 bytes of high bytes", std::string(127, '\xff'), {std::string(127, '\xff')}},
 };
 
 TEST(DosArgs, SplitsTails) {
@@ -59,49 +94,30 @@ TEST(DosArgs, SplitsTails) {
     }
 }
 
-// The PSP holds at most 127 bytes; the densest and the longest tails fill
-// the output buffer and the argument vector exactly.
-TEST(DosArgs, FullTails) {
-    std::string dense;
-    std::vector<std::string> singles;
-    while (dense.size() < kTailMax) {
-        dense += dense.size() % 2 == 0 ? "a" : " ";
-        if (dense.back() == 'a') singles.push_back("a");
-    }
-    EXPECT_EQ(Split(dense), singles);
-    EXPECT_EQ(singles.size() + 2, kArgMax);
-
-    std::string word(kTailMax, 'w');
-    EXPECT_EQ(Split(word), std::vector<std::string>{word});
-
-    std::string quoted = "\"" + std::string(kTailMax - 2, ' ') + "\"";
-    EXPECT_EQ(Split(quoted), std::vector<std::string>{std::string(kTailMax - 2, ' ')});
-}
-
 struct EnvCase {
     const char *name;
     std::string block;  // the environment block as DOS lays it out
-    unsigned cap;
     std::string path;
 };
 
 const EnvCase kEnvs[] = {
-    {"DOS 3 and later", std::string("COMSPEC=A:\\COMMAND.COM\0PATH=A:\\\0\0\1\0A:\\SCRSEL.COM\0", 50), 80,
+    {"DOS 3 and later",
+     std::string("COMSPEC=A:\\COMMAND.COM\0PATH=A:\\\0\0\1\0A:\\SCRSEL.COM\0", 50),
      "A:\\SCRSEL.COM"},
-    {"no strings", std::string("\0\1\0B:\\X.COM\0", 12), 80, "B:\\X.COM"},
-    {"count of 0", std::string("A=1\0\0\0\0A:\\X.COM\0", 16), 80, ""},
-    {"cut to fit", std::string("A=1\0\0\1\0ABCDEFGH\0", 17), 5, "ABCD"},
-    {"room for the NUL only", std::string("\0\1\0AB\0", 6), 1, ""},
-    {"one-character strings", std::string("A\0B\0\0\1\0P\0", 10), 80, "P"},
+    {"no strings", std::string("\0\1\0B:\\X.COM\0", 12), "B:\\X.COM"},
+    {"count of 0", std::string("A=1\0\0\0\0A:\\X.COM\0", 16), ""},
+    {"one-character strings", std::string("A\0B\0\0\1\0P\0", 10), "P"},
+    {"cut to 79 bytes", std::string("A=1\0\0\1\0", 7) + std::string(90, 'p') + '\0',
+     std::string(79, 'p')},
+    {"no block", "", ""},
 };
 
-TEST(DosArgs, CopiesProgramPath) {
+TEST(DosArgs, ProgramPathIsArgvZero) {
     for (const EnvCase &c : kEnvs) {
         SCOPED_TRACE(c.name);
-        std::string out(c.cap + 1, '#');
-        CopyProgramPath([&c](unsigned off) { return static_cast<signed char>(c.block.at(off)); }, &out[0], c.cap);
-        EXPECT_EQ(std::string(out.c_str()), c.path);
-        EXPECT_EQ(out.back(), '#');
+        Entry e = StartUp(" x\r", c.block);
+        EXPECT_TRUE(e.clean);
+        EXPECT_EQ(e.argv, (std::vector<std::string>{c.path, "x"}));
     }
 }
 

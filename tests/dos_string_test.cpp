@@ -1,60 +1,67 @@
-// The .COM run-time's string functions (built here under Dos* names)
-// against the C library.
+// The run-time's string functions, 16-bit code of DOSRT.COM run in x86emu,
+// against the C library; Dos16::Call checks the calling convention on
+// every call.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-extern "C" {
-size_t DosStrlen(const char *s);
-int DosStrcmp(const char *a, const char *b);
-void *DosMemcpy(void *dst, const void *src, size_t n);
-void *DosMemmove(void *dst, const void *src, size_t n);
-void *DosMemset(void *dst, int c, size_t n);
-int DosMemcmp(const void *a, const void *b, size_t n);
-}
+#include "dos_x86emu.h"
 
 namespace {
 
 int Sign(int v) { return (v > 0) - (v < 0); }
+int Sign32(uint32_t v) { return Sign(static_cast<int32_t>(v)); }
+
+const uint16_t kA = Dos16::kScratch, kB = Dos16::kScratch + 0x100;
 
 // Bytes from 80h up compare as unsigned, as C requires.
-const char *const kStrings[] = {"", "a", "b", "ab", "abc", "30BIOS_EXIST=0", "30BIOS_EXIST=1", "30BIOS",
-                                "\x80", "\xff", "a\x80", "\x7f"};
+const char *const kStrings[] = {
+    "",       "a",    "b",    "ab",    "abc", "30BIOS_EXIST=0", "30BIOS_EXIST=1",
+    "30BIOS", "\x80", "\xff", "a\x80", "\x7f"};
 
 TEST(DosString, StrlenAndStrcmpMatchLibc) {
+    Dos16 dos(DOSRT_COM, DOSRT_ELF);
     for (const char *a : kStrings) {
-        EXPECT_EQ(DosStrlen(a), std::strlen(a)) << a;
+        dos.Poke(kA, std::string(a) + '\0');
+        ASSERT_TRUE(dos.Call("strlen", kA));
+        EXPECT_EQ(dos.regs().eax, std::strlen(a)) << a;
         for (const char *b : kStrings) {
             SCOPED_TRACE(std::string(a) + " vs " + b);
-            EXPECT_EQ(Sign(DosStrcmp(a, b)), Sign(std::strcmp(a, b)));
-            size_t n = std::strlen(a) + 1;
-            if (n <= std::strlen(b) + 1) {
-                EXPECT_EQ(Sign(DosMemcmp(a, b, n)), Sign(std::memcmp(a, b, n)));
-            }
+            dos.Poke(kB, std::string(b) + '\0');
+            ASSERT_TRUE(dos.Call("strcmp", kA, kB));
+            EXPECT_EQ(Sign32(dos.regs().eax), Sign(std::strcmp(a, b)));
+            size_t n = std::min(std::strlen(a), std::strlen(b)) + 1;
+            ASSERT_TRUE(dos.Call("memcmp", kA, kB, static_cast<uint32_t>(n)));
+            EXPECT_EQ(Sign32(dos.regs().eax), Sign(std::memcmp(a, b, n)));
         }
     }
 }
 
 TEST(DosString, MemoryFunctions) {
-    char buf[32], want[32];
-    for (size_t n : {0u, 1u, 15u, 20u}) {
+    Dos16 dos(DOSRT_COM, DOSRT_ELF);
+    const std::string digits = "0123456789abcdefghij";
+    for (uint32_t n : {0u, 1u, 15u, 20u}) {
         SCOPED_TRACE(n);
-        std::memset(buf, '.', sizeof buf);
-        std::memset(want, '.', sizeof want);
-        EXPECT_EQ(DosMemset(buf + 1, 0x80, n), buf + 1);
-        std::memset(want + 1, 0x80, n);
-        EXPECT_EQ(std::memcmp(buf, want, sizeof buf), 0);
+        std::string want(32, '.');
+        dos.Poke(kA, want);
+        dos.Poke(kB, digits);
+        ASSERT_TRUE(dos.Call("memset", kA + 1, 0x1280, n));
+        EXPECT_EQ(dos.regs().eax, kA + 1u);
+        std::memset(&want[1], 0x80, n);
+        EXPECT_EQ(dos.Peek(kA, 32), want);
 
-        EXPECT_EQ(DosMemcpy(buf + 2, "0123456789abcdefghij", n), buf + 2);
-        std::memcpy(want + 2, "0123456789abcdefghij", n);
-        EXPECT_EQ(std::memcmp(buf, want, sizeof buf), 0);
+        ASSERT_TRUE(dos.Call("memcpy", kA + 2, kB, n));
+        EXPECT_EQ(dos.regs().eax, kA + 2u);
+        std::memcpy(&want[2], digits.data(), n);
+        EXPECT_EQ(dos.Peek(kA, 32), want);
 
         // Overlapping both ways.
         for (int shift : {-3, 3}) {
-            EXPECT_EQ(DosMemmove(buf + 5 + shift, buf + 5, n), buf + 5 + shift);
-            std::memmove(want + 5 + shift, want + 5, n);
-            EXPECT_EQ(std::memcmp(buf, want, sizeof buf), 0) << shift;
+            ASSERT_TRUE(dos.Call("memmove", static_cast<uint32_t>(kA + 5 + shift), kA + 5, n));
+            EXPECT_EQ(dos.regs().eax, static_cast<uint32_t>(kA + 5 + shift));
+            std::memmove(&want[static_cast<size_t>(5 + shift)], &want[5], n);
+            EXPECT_EQ(dos.Peek(kA, 32), want) << shift;
         }
     }
 }

@@ -1,0 +1,139 @@
+// Start-up of SCRSEL.COM, in plain 16-bit code. DOS enters at 0100h with
+// CS = DS = ES = SS = the PSP and SP near the top of the 64 KB segment; the
+// upper halves of the 32-bit registers, the direction flag and the memory
+// behind the image are whatever they happen to be. What the compiled code
+// needs (ESP and its pointer arguments zero-extended, DF clear, .bss zero)
+// is set up here, then main(argc, argv) runs and its result is the exit
+// code.
+//
+// The arguments come from the PSP: the command tail (80h: its length,
+// 81h: the text) split the way MS-DOS C start-ups split it, and argv[0],
+// the program's path, from the environment block.
+        .code16
+
+        .set kPspEnvSeg, 0x2c           // segment of the environment block
+        .set kPspTailLen, 0x80
+        .set kPspTail, 0x81
+        .set kPathMax, 80               // drive, 64-byte directory, 8.3 name
+        .set kTailMax, 127              // 80h..FFh less the length byte
+        // One slot per two bytes of tail, argv[0] and the closing null.
+        .set kArgMax, (kTailMax + 1) / 2 + 2
+
+        .section .bss
+g_path: .skip kPathMax
+g_args: .skip kTailMax + 1
+g_argv: .skip 4 * kArgMax               // 32-bit pointers, as main takes them
+
+        // First in the image: the linker script places .text.entry at 0100h.
+        .section .text.entry, "ax", @progbits
+        .globl _start
+        .type   _start, @function
+_start:
+        cld
+        // Is stdout the console? Device information word: bit 7 a device
+        // rather than a file, bit 1 the console output device; an invalid
+        // handle sets CF. BX stays 1 (stdout kept in the buffer) unless it
+        // is the console. Asked first, since clearing .bss needs AX.
+        movw    $0x4400, %ax
+        movw    $1, %bx
+        int     $0x21
+        jc      1f
+        notw    %dx
+        testb   $0x82, %dl
+        jnz     1f
+        decw    %bx
+1:
+        // Zero upper halves from here on: only 16-bit operations follow,
+        // and main takes argc in EAX and the stack through ESP.
+        movzwl  %sp, %esp
+        xorl    %eax, %eax
+        movw    $__bss_start, %di
+        movw    $__bss_size, %cx
+        rep stosb
+        movb    %bl, g_keep
+
+        // argv[0]: after the environment strings and the empty one that
+        // closes them, DOS 3 and later put a count word (1) and the path;
+        // DOS 2 puts neither, and a segment of 0 means no block at all.
+        // Either way the path stays empty.
+        movw    $g_path, g_argv
+        movw    kPspEnvSeg, %cx
+        jcxz    3f
+        movw    %cx, %es
+        xorw    %di, %di                // AL = 0: SCASB looks for NULs
+2:      scasb                           // a string starts here...
+        je      4f                      // ...unless it is the empty one
+5:      scasb
+        jne     5b
+        jmp     2b
+4:      scasw                           // the count, against AX = 0
+        je      3f
+        movw    %di, %si
+        pushw   %es
+        popw    %ds
+        pushw   %ss
+        popw    %es
+        movw    $g_path, %di
+        movw    $kPathMax - 1, %cx      // the last byte stays NUL
+6:      lodsb
+        stosb
+        testb   %al, %al
+        loopnz  6b
+        pushw   %ss
+        popw    %ds
+3:      pushw   %ss                     // ES too, when the count was 0
+        popw    %es
+        // The command tail. AH is the state: 0 between arguments, bit 0 in
+        // one, bit 1 inside quotes. .bss is zero, so an argument's closing
+        // NUL is already there and ending it only steps over it. BP counts
+        // the arguments, BX is the next argv slot.
+        movw    $kPspTail, %si
+        movw    $g_args, %di
+        movw    $g_argv + 4, %bx
+        movw    $1, %bp
+        movw    kPspTailLen, %cx        // and the first text byte, dropped:
+        andw    $kTailMax, %cx          // a length DOS never gives stays in bounds
+        jcxz    9f
+7:      lodsb
+        cmpb    $'\r', %al
+        je      9f
+        cmpb    $3, %ah                 // inside quotes blanks are text
+        je      10f
+        cmpb    $' ', %al
+        je      8f
+        cmpb    $'\t', %al
+        jne     10f
+8:      testb   %ah, %ah
+        jz      12f
+        incw    %di
+        movb    $0, %ah
+        jmp     12f
+        // A quote opens an argument as any other byte does, so "" makes an
+        // empty one; the quote itself is dropped.
+10:     testb   %ah, %ah
+        jnz     11f
+        movw    %di, (%bx)
+        addw    $4, %bx
+        incw    %bp
+11:     orb     $1, %ah
+        cmpb    $'"', %al
+        jne     13f
+        xorb    $2, %ah
+        jmp     12f
+13:     stosb
+12:     loop    7b
+9:
+        xchgw   %ax, %bp
+        movl    $g_argv, %edx
+        calll   main
+        // Whatever redirected stdout still holds, then the exit.
+        .globl  DosReturn               // for the host tests
+DosReturn:
+        movw    g_end, %di
+        call    DosFlush
+        movb    $0x4c, %ah
+        int     $0x21
+        .size   _start, . - _start
+
+        // No executable stack wanted; says so to the linker.
+        .section .note.GNU-stack, "", @progbits

@@ -1,0 +1,119 @@
+// The 16-bit code of SCRSEL.COM and of the run-time's test image DOSRT.COM,
+// run on the host in libx86emu: the very bytes that MS-DOS would run.
+//
+// The image is loaded behind a PSP at segment kSeg, with a command tail and
+// an environment block; INT 21h functions 40h (write), 4400h (device
+// information) and 4Ch (exit) are answered here, INT 18h and INT 2Fh are
+// recorded and handed to an optional handler, and any other interrupt
+// fails the run. Symbols come from the image's ELF file beside it.
+#ifndef SCRSEL_TESTS_DOS_X86EMU_H
+#define SCRSEL_TESTS_DOS_X86EMU_H
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+struct x86emu_s;
+
+// The 32-bit general registers and the segment registers as a routine or
+// an interrupt handler sees them.
+struct Regs {
+    uint32_t eax = 0, ebx = 0, ecx = 0, edx = 0, esp = 0, ebp = 0, esi = 0, edi = 0;
+    uint16_t ds = 0, es = 0, flags = 0;
+};
+
+class Dos16 {
+  public:
+    static constexpr uint16_t kSeg = 0x1000;      // the program's segment
+    static constexpr uint16_t kEnvSeg = 0x0f00;   // the environment block's
+    static constexpr uint16_t kScratch = 0xe000;  // free memory for test data
+
+    // Loads <dir>/<name>.COM, with the symbols of <dir>/<elf>.
+    Dos16(const std::string &com, const std::string &elf);
+    ~Dos16();
+    Dos16(const Dos16 &) = delete;
+    Dos16 &operator=(const Dos16 &) = delete;
+
+    // The PSP's command tail: the length byte and up to 127 bytes, as given
+    // (a CR, if any, is part of the text).
+    void SetTail(const std::string &text);
+    // The environment block as DOS lays it out; empty: segment 0, no block.
+    void SetEnvironment(const std::string &block);
+    // What IOCTL 4400h says of stdout.
+    void SetStdoutIsConsole(bool console) { console_ = console; }
+
+    // Runs the program from 0100h, as DOS starts it, until INT 21h 4Ch or
+    // until `stop` (a symbol) is reached; returns the exit code, or -1 on
+    // reaching `stop`, whose registers are then in regs().
+    int Run(const char *stop = nullptr);
+
+    // Calls a routine by CALLL with EAX, EDX, ECX as given, `stack` pushed
+    // (for variadic routines) and the upper halves of the other registers
+    // set to marker values; returns when it comes back by RETL, with EBX,
+    // ESI, EDI, EBP, DS, ES, SS and DF checked. False, with a test failure,
+    // if it does not come back.
+    bool Call(const char *symbol, uint32_t eax, uint32_t edx = 0, uint32_t ecx = 0,
+              const std::vector<uint32_t> &stack = {});
+
+    // Goes on from where main returns to, with this result: the final flush
+    // and the exit. Returns the exit code.
+    int ReturnFromMain(uint32_t status);
+
+    uint16_t Symbol(const char *name) const;
+    const Regs &regs() const { return regs_; }
+
+    // Program-segment memory.
+    void Poke(uint16_t off, const std::string &bytes);
+    std::string Peek(uint16_t off, size_t len) const;
+    std::string PeekString(uint16_t off) const;
+    uint16_t PeekWord(uint16_t off) const;
+    void PokeLinear(uint32_t addr, uint8_t value);
+
+    // What the program wrote: per handle, and as one list of writes.
+    struct Write {
+        int handle;
+        std::string bytes;
+        bool operator==(const Write &o) const { return handle == o.handle && bytes == o.bytes; }
+    };
+    const std::vector<Write> &writes() const { return writes_; }
+    std::string Output(int handle) const;
+    void ClearWrites() { writes_.clear(); }
+
+    // INT 18h and INT 2Fh: the number and the registers at each call. The
+    // handler, if set, may change the registers that the call returns.
+    struct Interrupt {
+        int number;
+        Regs in;
+    };
+    const std::vector<Interrupt> &interrupts() const { return interrupts_; }
+    void SetBiosHandler(std::function<void(int number, Regs &regs)> handler) {
+        bios_ = std::move(handler);
+    }
+
+  private:
+    static int OnInterrupt(x86emu_s *emu, uint8_t num, unsigned type);
+    static int OnCode(x86emu_s *emu);
+    int Interrupt21();
+    Regs ReadRegs() const;
+    void WriteRegs(const Regs &r);
+    bool Execute(uint32_t stop_linear);
+
+    x86emu_s *emu_;
+    std::map<std::string, uint16_t> symbols_;
+    bool console_ = true;
+    std::vector<Write> writes_;
+    std::vector<Interrupt> interrupts_;
+    std::function<void(int, Regs &)> bios_;
+    std::string failure_;
+    int exit_code_ = -1;
+    bool exited_ = false;
+    uint32_t stop_linear_ = 0;
+    Regs regs_;
+};
+
+// Newlines as text mode writes them: each LF as CR LF.
+std::string Crlf(const std::string &text);
+
+#endif
