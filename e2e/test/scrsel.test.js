@@ -1,0 +1,181 @@
+'use strict';
+// SCRSEL.COM in the emulated PC-98. The program is taken from $SCRSEL_COM,
+// or ../build-dos/SCRSEL.COM; without it every test here is skipped.
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const path = require('path');
+const { runDos } = require('../lib/runner');
+
+const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
+const skip = fs.existsSync(SCRSEL) ? false : 'no SCRSEL.COM at ' + SCRSEL;
+const T = { timeout: 120000, skip };
+
+const sjis = new TextDecoder('shift_jis');
+const text = (buf) => sjis.decode(buf);
+const boot = (opts) => runDos({ ...opts, files: { 'SCRSEL.COM': SCRSEL, ...(opts.files || {}) } });
+const run = (args, id) => ({ run: 'SCRSEL.COM', args, id });
+
+const NOT_AVAILABLE = 'この機能は現在のシステムでは実行できません。\r\n';
+const MODES = ['n', 'h', 't', 'u', 'v', 'x', 'w', 'm', 'o'];
+
+test('help screen, bad commands', T, async () => {
+  const bad = ['nn', 'a', '1', '-t v', '/v', 'vv -t'];
+  const r = await boot({
+    steps: [run('', 'none'), run('?', 'q'), run('_', 'u'), run('? -t /V x', 'sw'), ...bad.map((a, i) => run(a, 'bad' + i))],
+  });
+  const help = r.runs.none.stdout;
+  const lines = text(help).split('\r\n');
+  assert.equal(lines[0], 'SCRSEL Ver 1.60');
+  assert.equal(lines[2], '');
+  assert.equal(lines[3], 'Usage: scrsel <command>');
+  assert.equal(lines[4], 'Command: n Graphics 640*400 8/16colors Text 80*25  24 kHz mode');
+  assert.equal(lines[13], '         i System information');
+  assert.equal(lines[14], '         ? Help message');
+  assert.deepEqual(lines.slice(15), ['', ''], 'ends with an empty line');
+  for (const id of ['none', 'q', 'u', 'sw']) {
+    assert.deepEqual([r.runs[id].status, r.runs[id].stdout, r.runs[id].stderr.length], [0, help, 0], id);
+  }
+  bad.forEach((arg, i) => {
+    const b = r.runs['bad' + i];
+    assert.equal(b.status, 1, arg);
+    assert.equal(b.stdout.length, 0, arg);
+    assert.equal(text(b.stderr), "SCRSEL: この命令は存在しません'" + arg.split(' ')[0] + "'\r\n", arg);
+  });
+});
+
+function reportLines(buf) {
+  const lines = text(buf).split('\r\n');
+  assert.equal(lines.pop(), '', 'last line ends with a newline');
+  return lines;
+}
+
+test('report on the default machine, without extended BIOS, with all three drivers', T, async () => {
+  const steps = [run('i', 'i'), { dump: 'log' }];
+  const [plain, noExt, drivers] = await Promise.all([
+    boot({ steps }),
+    boot({ egc: false, steps }),
+    boot({ steps: ['TT.COM', 'B30.COM', 'XS.COM', ...steps] }),
+  ]);
+  const help = await boot({ steps: [run('', 'h')] });
+  const banner = reportLines(help.runs.h.stdout).slice(0, 3);
+
+  const head = (supported) => [
+    ...banner,
+    '== System information ==',
+    '[BIOS Information]',
+    supported ? '拡張CRT-BIOSがサポートされています。' : '拡張CRT-BIOSがサポートされていまません。',
+  ];
+  // DOSBox-X boots in mode 11h with the last-line byte at 17h and the
+  // line-spacing byte at 01h.
+  const plainLines = reportLines(plain.runs.i.stdout);
+  assert.deepEqual(plainLines, [
+    ...head(true),
+    '画面モード: 11(６４０×２００ドットモード)',
+    '最大行数: 24',
+    '行間無し',
+    '',
+    '[30API Information]',
+    'サポートしている３０ＡＰＩは存在しません。',
+  ]);
+  assert.equal(plain.runs.i.status, 0);
+
+  const noExtLines = reportLines(noExt.runs.i.stdout);
+  assert.deepEqual(noExtLines.slice(0, 6), head(false));
+  assert.match(noExtLines[6], /^画面モード: [0-9a-f]+\(.*\)$/);
+  assert.deepEqual(noExtLines.slice(7), plainLines.slice(7));
+
+  assert.deepEqual(reportLines(drivers.runs.i.stdout).slice(10), [
+    '[30API Information]',
+    '３０ＢＩＯＳが存在します。',
+    '行間あり時のライン数:26',
+    '行間無し時のライン数:31',
+    '設定可能行数の上限:34',
+    '設定可能行数の下限:20',
+    'ＴＴ－ＡＰＩが存在します。',
+    '行間あり時のライン数:25',
+    '行間無し時のライン数:30',
+    'ＸＳ－ＡＰＩが存在します。',
+  ]);
+  const log = drivers.dumps.log;
+  assert.deepEqual(log.T.calls.map((c) => c.ax), [0x1800, 0x1800, 0x1812]);
+  assert.deepEqual(log.B.calls, [{ ax: 0x0b00, bx: 0xc0a3 }, { ax: 0xff05, bx: 0x1400 }, { ax: 0xff04, bx: 0x1400 }]);
+  assert.deepEqual(log.X.calls.map((c) => c.ax), [0x8769]);
+});
+
+test('v gives a 640x480 frame, n after it brings back 640x400', T, async () => {
+  const r = await boot({
+    steps: [
+      run('v', 'v'),
+      { snap: 'wide' },
+      { peek: '0060:0111', count: 3, id: 'dosV' },
+      run('v', 'again'),
+      { exec: 'SCRSEL.COM', args: 'n', id: 'n' },
+      { snap: 'narrow' },
+      { peek: '0060:0111', count: 3, id: 'dosN' },
+    ],
+  });
+  assert.equal(r.runs.v.status, 0);
+  assert.deepEqual(r.runs.v.stdout, Buffer.from('\x1b[2J'), 'the clear-screen sequence, redirected');
+  assert.equal(r.runs.v.stderr.length, 0);
+  assert.deepEqual([r.snaps.wide.width, r.snaps.wide.height], [640, 480]);
+  assert.deepEqual([...r.peeks.dosV], [0x00, 0x1d, 0x01]);
+  assert.equal(r.runs.again.stdout.length, 0, 'previous mode 32h: no clearing');
+  assert.deepEqual(r.execs.n, { status: 0, termination: 0 });
+  assert.deepEqual([r.snaps.narrow.width, r.snaps.narrow.height], [640, 400]);
+  assert.deepEqual([...r.peeks.dosN], [0x00, 0x18, 0x01]);
+});
+
+// TT-API calls each mode command makes after the start-up presence query,
+// and its exit status, with the stand-in loaded and without it.
+const WITH_TT = [
+  ['n', [0x1804], 0],
+  ['h', [0x1804], 0],
+  ['t', [0x1805], 0],
+  ['u', [0x1805], 0],
+  ['m', [0x1804], 0],
+  ['o', [0x1804], 0],
+  ['w', [0x1804], 0],
+  ['v', [0x1804, 0x181e], 0],
+  ['v -t', [0x181e], 0],
+  ['v -v', [], 0],
+  ['x', [0x1804, 0x181e], 0],
+];
+const WITHOUT_TT = { n: 0, h: 0, t: 1, u: 1, m: 0, o: 0, w: 0, v: 0, x: 0 };
+
+test('mode commands with and without TT-API', T, async () => {
+  const withTT = ['TT.COM', { dump: 'start' }];
+  WITH_TT.forEach(([args], i) => withTT.push(run(args, 'c' + i), { dump: 'd' + i }));
+  const without = MODES.map((m) => run(m, m));
+  const [tt, none] = await Promise.all([boot({ steps: withTT }), boot({ steps: without })]);
+
+  let seen = 0;
+  WITH_TT.forEach(([args, calls, status], i) => {
+    const r = tt.runs['c' + i];
+    assert.equal(r.status, status, args);
+    assert.equal(r.stderr.length, 0, args);
+    const log = tt.dumps['d' + i].T.calls.map((c) => c.ax);
+    assert.deepEqual(log.slice(seen), [0x1800, ...calls], args);
+    seen = log.length;
+  });
+  for (const m of MODES) {
+    assert.equal(none.runs[m].status, WITHOUT_TT[m], m);
+    assert.equal(none.runs[m].stderr.length, 0, m);
+  }
+});
+
+test('every mode command without the extended CRT BIOS', T, async () => {
+  const steps = ['TT.COM'];
+  MODES.forEach((m) => steps.push(run(m, m), { dump: 'log' + m }));
+  const r = await boot({ egc: false, steps: [...steps, { snap: 'end' }] });
+  let seen = 0;
+  for (const m of MODES) {
+    assert.deepEqual([r.runs[m].status, r.runs[m].stdout.length, text(r.runs[m].stderr)], [1, 0, NOT_AVAILABLE], m);
+    const log = r.dumps['log' + m].T.calls.map((c) => c.ax);
+    // o asks TT-API for its standard mode before it looks at the BIOS
+    assert.deepEqual(log.slice(seen), m === 'o' ? [0x1800, 0x1804] : [0x1800], m);
+    seen = log.length;
+  }
+  assert.equal(r.snaps.end.height, 400);
+});
