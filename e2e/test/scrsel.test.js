@@ -65,7 +65,7 @@ test('report on the default machine, without extended BIOS, with all three drive
     ...banner,
     '== System information ==',
     '[BIOS Information]',
-    supported ? '拡張CRT-BIOSがサポートされています。' : '拡張CRT-BIOSがサポートされていまません。',
+    supported ? '拡張CRT-BIOSがサポートされています。' : '拡張CRT-BIOSがサポートされていません。',
   ];
   // DOSBox-X boots in mode 11h with the last-line byte at 17h and the
   // line-spacing byte at 01h.
