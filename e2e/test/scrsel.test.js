@@ -21,9 +21,14 @@ const NOT_AVAILABLE = 'この機能は現在のシステムでは実行できま
 const MODES = ['n', 'h', 't', 'u', 'v', 'x', 'w', 'm', 'o'];
 
 test('help screen, bad commands', T, async () => {
-  const bad = ['nn', 'a', '1', '-t v', '/v', 'vv -t'];
+  const bad = ['nn', 'a', '1', '-t v', '/v', 'vv -t', '""'];
+  // Batch lines of the runner are ASCII; a command byte from 80h up goes in
+  // a batch file of its own.
+  const high = Buffer.concat([Buffer.from('RUN.COM RH SCRSEL.COM '), Buffer.from([0xb1]), Buffer.from('\r\n')]);
   const r = await boot({
-    steps: [run('', 'none'), run('?', 'q'), run('_', 'u'), run('? -t /V x', 'sw'), ...bad.map((a, i) => run(a, 'bad' + i))],
+    files: { 'HIGH.BAT': high },
+    steps: [run('', 'none'), run('?', 'q'), run('_', 'u'), run('? -t /V x', 'sw'), ...bad.map((a, i) => run(a, 'bad' + i)), 'call HIGH.BAT'],
+    outputs: ['RH.RC', 'RH.OUT', 'RH.ERR'],
   });
   const help = r.runs.none.stdout;
   const lines = text(help).split('\r\n');
@@ -41,8 +46,14 @@ test('help screen, bad commands', T, async () => {
     const b = r.runs['bad' + i];
     assert.equal(b.status, 1, arg);
     assert.equal(b.stdout.length, 0, arg);
-    assert.equal(text(b.stderr), "SCRSEL: この命令は存在しません'" + arg.split(' ')[0] + "'\r\n", arg);
+    const typed = arg === '""' ? '' : arg.split(' ')[0];
+    assert.equal(text(b.stderr), "SCRSEL: この命令は存在しません'" + typed + "'\r\n", arg);
   });
+  assert.equal(r.files['RH.RC'][0], 1);
+  assert.equal(r.files['RH.OUT'].length, 0);
+  // the message of "nn" less its "'nn'\r\n", then the byte between apostrophes
+  const want = Buffer.concat([r.runs.bad0.stderr.subarray(0, -6), Buffer.from([0x27, 0xb1, 0x27, 13, 10])]);
+  assert.deepEqual(r.files['RH.ERR'], want, 'the byte B1h as typed');
 });
 
 function reportLines(buf) {
@@ -104,6 +115,26 @@ test('report on the default machine, without extended BIOS, with all three drive
   assert.deepEqual(log.X.calls.map((c) => c.ax), [0x8769]);
 });
 
+// The 30API section for the stand-in combinations whose listing differs:
+// each driver alone, a 30BIOS that only cuts the text short, one that
+// writes it back unchanged (not resident), and TT-API answering 5400h.
+test('report lists exactly the drivers that answer', T, async () => {
+  const cases = [
+    [['XS.COM'], ['ＸＳ－ＡＰＩが存在します。']],
+    [['TT.COM L=1E22'], ['ＴＴ－ＡＰＩが存在します。', '行間あり時のライン数:30', '行間無し時のライン数:34']],
+    [['B30.COM D=2 L=FF00 X=BEEF'], ['３０ＢＩＯＳが存在します。', '行間あり時のライン数:255', '行間無し時のライン数:0', '設定可能行数の上限:34', '設定可能行数の下限:20']],
+    [['B30.COM D=0', 'TT.COM P=5400', 'XS.COM P=0001'], ['サポートしている３０ＡＰＩは存在しません。']],
+  ];
+  const results = await Promise.all(cases.map(([drivers]) => boot({ steps: [...drivers, run('i', 'i'), { dump: 'log' }] })));
+  cases.forEach(([drivers, want], i) => {
+    const r = results[i];
+    assert.equal(r.runs.i.status, 0, drivers.join(' '));
+    assert.deepEqual(reportLines(r.runs.i.stdout).slice(11), want, drivers.join(' '));
+  });
+  // the limits query goes in with BX as the count query left it
+  assert.deepEqual(results[2].dumps.log.B.calls.slice(1), [{ ax: 0xff05, bx: 0x1400 }, { ax: 0xff04, bx: 0xbeef }]);
+});
+
 test('v gives a 640x480 frame, n after it brings back 640x400', T, async () => {
   const r = await boot({
     steps: [
@@ -111,7 +142,9 @@ test('v gives a 640x480 frame, n after it brings back 640x400', T, async () => {
       { snap: 'wide' },
       { peek: '0060:0111', count: 3, id: 'dosV' },
       run('v', 'again'),
+      run('i', 'iv'),
       { exec: 'SCRSEL.COM', args: 'n', id: 'n' },
+      run('i', 'in'),
       { snap: 'narrow' },
       { peek: '0060:0111', count: 3, id: 'dosN' },
     ],
@@ -125,6 +158,8 @@ test('v gives a 640x480 frame, n after it brings back 640x400', T, async () => {
   assert.deepEqual(r.execs.n, { status: 0, termination: 0 });
   assert.deepEqual([r.snaps.narrow.width, r.snaps.narrow.height], [640, 400]);
   assert.deepEqual([...r.peeks.dosN], [0x00, 0x18, 0x01]);
+  assert.deepEqual(reportLines(r.runs.iv.stdout).slice(6, 8), ['画面モード: 32(６４０×４８０ドットモード)', '最大行数: 30']);
+  assert.deepEqual(reportLines(r.runs.in.stdout).slice(6, 8), ['画面モード: 21(６４０×４００ドットモード)', '最大行数: 25']);
 });
 
 // TT-API calls each mode command makes after the start-up presence query,
@@ -146,8 +181,10 @@ const WITHOUT_TT = { n: 0, h: 0, t: 1, u: 1, m: 0, o: 0, w: 0, v: 0, x: 0 };
 
 test('mode commands with and without TT-API', T, async () => {
   const withTT = ['TT.COM', { dump: 'start' }];
-  WITH_TT.forEach(([args], i) => withTT.push(run(args, 'c' + i), { dump: 'd' + i }));
-  const without = MODES.map((m) => run(m, m));
+  WITH_TT.forEach(([args], i) => withTT.push(run(args, 'c' + i), { dump: 'd' + i }, { peek: '0060:0112', id: 'p' + i }));
+  // Each from 640x480 (v -v: 30 lines by our own bytes), so that the
+  // 25-line commands rewrite the DOS bytes themselves.
+  const without = MODES.flatMap((m) => [run('v -v', 'pre' + m), run(m, m), { peek: '0060:0111', count: 3, id: 'p' + m }]);
   const [tt, none] = await Promise.all([boot({ steps: withTT }), boot({ steps: without })]);
 
   let seen = 0;
@@ -158,10 +195,17 @@ test('mode commands with and without TT-API', T, async () => {
     const log = tt.dumps['d' + i].T.calls.map((c) => c.ax);
     assert.deepEqual(log.slice(seen), [0x1800, ...calls], args);
     seen = log.length;
+    // The stand-in keeps the last-line byte as a real driver does: 24 for
+    // its standard mode, 29 for the extended mode and the 30-line setting.
+    const last = calls.length ? calls[calls.length - 1] : null;
+    if (last) assert.equal(tt.peeks['p' + i][0], last === 0x1804 ? 24 : 29, args);
   });
   for (const m of MODES) {
     assert.equal(none.runs[m].status, WITHOUT_TT[m], m);
     assert.equal(none.runs[m].stderr.length, 0, m);
+    // v and x keep 30 lines; the others go back to 25 by SCRSEL's own bytes
+    const lines = m === 'v' || m === 'x' ? 0x1d : 0x18;
+    assert.deepEqual([...none.peeks['p' + m]], [0x00, lines, 0x01], m);
   }
 });
 
