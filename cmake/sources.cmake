@@ -4,7 +4,6 @@ set(SCRSEL_MAIN_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../src/front/main.cpp)
 set(SCRSEL_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../src/front/options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/front/help.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../src/machine/console.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/machine/calls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/machine/probe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/machine/tt_api.cpp

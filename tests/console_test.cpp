@@ -40,7 +40,7 @@ TEST_F(ConsoleTest, LongTextArrivesWholeInOrder) {
 
 TEST_F(ConsoleTest, OneWritePerLine) {
     PutLine("abc");
-    PutChar('\n');
+    FPrint(kStdout, "\n");
     PutStr(kStderr, "e");
     ASSERT_EQ(SimLog().size(), 3u);
     EXPECT_EQ(SimLog()[0].text, "abc\n");

@@ -1,7 +1,7 @@
-// The console output of SCRSEL.COM, its own 16-bit code run in x86emu:
-// ConWrite's CR LF and buffering (none on the console, full when stdout is
-// redirected, none on stderr, order kept across handles, the flush at
-// exit), and the shared formatter above it, against the C library.
+// The console output of SCRSEL.COM, its own 16-bit code run in x86emu: the
+// formatter against the C library, its CR LF and buffering (none on the
+// console, full when stdout is redirected, none on stderr, order kept
+// across handles, the flush at exit).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,8 +13,8 @@
 namespace {
 
 using Write = Dos16::Write;
-const char kConWrite[] = "_Z8ConWriteiPKcj";
-const uint16_t kText = Dos16::kScratch;
+const char kFPrint[] = "_Z6FPrintiPKcz";
+const uint16_t kFmt = Dos16::kScratch, kText = Dos16::kScratch + 0x10;
 const unsigned kOutBuffer = 512;
 
 // The program started up to main, with stdout on the console or a file.
@@ -25,10 +25,12 @@ class DosOutput : public ::testing::Test {
         ASSERT_EQ(dos_.Run("main"), -1);
         dos_.ClearWrites();
     }
-    void Con(int handle, const std::string &text) {
-        dos_.Poke(kText, text);
-        dos_.Call(kConWrite, static_cast<uint32_t>(handle), kText,
-                  static_cast<uint32_t>(text.size()));
+    // The text as the argument of "%s".
+    void Con(int handle, const std::string &text) { Print(dos_, handle, text); }
+    static void Print(Dos16 &dos, int handle, const std::string &text) {
+        dos.Poke(kFmt, std::string("%s", 3));
+        dos.Poke(kText, text + '\0');
+        dos.Call(kFPrint, 0, 0, 0, {static_cast<uint32_t>(handle), kFmt, kText});
     }
     Dos16 dos_{SCRSEL_COM, SCRSEL_ELF};
 };
@@ -79,8 +81,7 @@ TEST_F(DosOutput, LongTextsInBufferSizedPieces) {
         std::string text(kOutBuffer - 1, 'x');
         text += "\n";
         text += std::string(kOutBuffer + 3, 'y');
-        dos.Poke(kText, text);
-        dos.Call(kConWrite, 1, kText, static_cast<uint32_t>(text.size()));
+        Print(dos, 1, text);
         EXPECT_EQ(dos.ReturnFromMain(0), 0);
         std::string all;
         for (const Write &w : dos.writes()) {
@@ -100,31 +101,53 @@ std::string CPrintf(const char *fmt, Args... args) {
     return buf;
 }
 
-// Every conversion the program uses, at the edges of its int, as
-// printf writes it, through the formatter's 16-bit code and ConWrite.
-TEST_F(DosOutput, FormatterMatchesPrintf) {
+// Every number conversion over the 16-bit range the formatter takes, as
+// printf writes a short. The program's arguments are ints, so the slots
+// hold them sign-extended to 32 bits.
+TEST_F(DosOutput, NumbersMatchPrintf) {
     Start(true);
-    const uint16_t kFmt = kText, kArg = kText + 0x100, kEmpty = kText + 0x1ff;
     const char kNumbers[] = "%d:%x\n";
     dos_.Poke(kFmt, std::string(kNumbers) + '\0');
-    const int ints[] = {
-        0, 1, -1, 9, 10, 15, 16, 255, 256, 0x1a, 32767, -32768, 65535, 2147483647, -2147483647 - 1};
-    for (int v : ints) {
+    const int16_t values[] = {0,   1,    -1,    9,     10,    15,     16,     255,
+                              256, 0x1a, 0x7ff, 12345, 32767, -32768, -12345, -256};
+    for (int16_t v : values) {
         SCOPED_TRACE(v);
         dos_.ClearWrites();
-        uint32_t u = static_cast<uint32_t>(v);
-        dos_.Call("_Z6FPrintiPKcz", 0, 0, 0, {1, kFmt, u, u});
-        EXPECT_EQ(dos_.Output(1), Crlf(CPrintf(kNumbers, v, u)));
+        uint32_t slot = static_cast<uint32_t>(int32_t{v});
+        dos_.Call(kFPrint, 0, 0, 0, {1, kFmt, slot, slot});
+        EXPECT_EQ(dos_.Output(1), Crlf(CPrintf(kNumbers, v, static_cast<uint16_t>(v))));
     }
-    const char kMessage[] = "SCRSEL: %s'%s'%%\n";
-    dos_.Poke(kFmt, std::string(kMessage) + '\0');
-    dos_.Poke(kArg, "\x82\xb1");
-    dos_.Poke(kArg + 2, std::string(1, '\0'));
+}
+
+// Strings, the literal percent sign, and what printf leaves undefined: an
+// unknown conversion is the character itself, a % at the end prints
+// nothing.
+TEST_F(DosOutput, FormatsAsWritten) {
+    Start(true);
+    const uint16_t kArg = kText + 0x100, kEmpty = kText + 0x1ff;
+    dos_.Poke(kArg, std::string("\x82\xb1", 3));
     dos_.Poke(kEmpty, std::string(1, '\0'));
-    dos_.ClearWrites();
-    dos_.Call("_Z6FPrintiPKcz", 0, 0, 0, {2, kFmt, kArg, kEmpty});
-    EXPECT_EQ(dos_.Output(2), Crlf(CPrintf(kMessage, "\x82\xb1", "")));
-    EXPECT_EQ(dos_.Output(1), "");
+    struct Case {
+        const char *fmt;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"SCRSEL: %s'%s'%%\n", CPrintf("SCRSEL: %s'%s'%%\n", "\x82\xb1", "")},
+        {"", ""},
+        {"%", ""},
+        {"a%", "a"},
+        {"%q%s|", "q\x82\xb1|"},
+        {"%%%s%", "%\x82\xb1"},
+        {"\n\n%s\n", "\n\n\x82\xb1\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fmt);
+        dos_.Poke(kFmt, std::string(c.fmt) + '\0');
+        dos_.ClearWrites();
+        dos_.Call(kFPrint, 0, 0, 0, {2, kFmt, kArg, kEmpty});
+        EXPECT_EQ(dos_.Output(2), Crlf(c.out));
+        EXPECT_EQ(dos_.Output(1), "");
+    }
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 
 #include "machine/platform.h"
 
-// Written for size as much as for clarity: SCRSEL.COM has a budget of 3 KB,
-// and 16-bit code from g++ pays a prefix byte for every 32-bit operand and
-// for every address formed from a register. So the state of the one output
-// in progress lives in globals (short absolute addresses), the text goes in
-// through a moving pointer, and the digits come from arithmetic, not a table.
+// The host's formatter, over the simulated machine's ConWrite: the whole
+// text of one call goes to ConWrite in one piece, so that a console write
+// is one logical output step, as the simulator records it. It was first
+// written for the 16-bit build, and keeps that build's small shape: one
+// output in progress, in globals, and the digits from arithmetic.
 namespace {
 
 // Output is gathered here and handed over in as few ConWrite calls as the
@@ -86,9 +86,3 @@ void FPrint(int handle, const char *fmt, ...) {
     VPrint(handle, fmt, ap);
     va_end(ap);
 }
-
-void PutLine(const char *text) { FPrint(kStdout, "%s\n", text); }
-
-void PutStr(int handle, const char *text) { FPrint(handle, "%s", text); }
-
-void PutChar(char c) { ConWrite(kStdout, &c, 1); }

@@ -1,10 +1,14 @@
-// Text output, written once above the platform door.
+// Text output, one interface over each backend's formatter.
 //
-// The formatter knows exactly the conversions SCRSEL uses: %s, %d and %x
-// (plus %% for a literal percent sign). Each call hands its whole text to
-// ConWrite in one piece, so a console write is one logical output step.
+// FPrint is supplied by the run-time of each build: on the host by
+// console.cpp, which hands the whole text of a call to ConWrite in one
+// piece; in SCRSEL.COM by the 16-bit run-time (dos/output.S), which formats
+// straight into its DOS output buffer. Both know exactly the conversions
+// SCRSEL uses: %s, %d and %x (plus %% for a literal percent sign).
 #ifndef SCRSEL_MACHINE_CONSOLE_H
 #define SCRSEL_MACHINE_CONSOLE_H
+
+#include "machine/platform.h"
 
 #define SCRSEL_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
 
@@ -14,12 +18,9 @@
 void FPrint(int handle, const char *fmt, ...) SCRSEL_PRINTF(2, 3);
 
 // The text and a newline, to standard output.
-void PutLine(const char *text);
+inline void PutLine(const char *text) { FPrint(kStdout, "%s\n", text); }
 
 // A string as it stands, no newline.
-void PutStr(int handle, const char *text);
-
-// One character to standard output.
-void PutChar(char c);
+inline void PutStr(int handle, const char *text) { FPrint(handle, "%s", text); }
 
 #endif

@@ -35,9 +35,11 @@ inline unsigned short FP_OFF(FARPTR p) { return static_cast<unsigned short>(p); 
 // Console handles, as MS-DOS numbers them.
 enum { kStdout = 1, kStderr = 2 };
 
-// Writes len bytes to standard output or standard error. The backend owns
-// buffering (none on the console, full when redirected; none on stderr) and
-// the line-end convention of its system.
+// Writes len bytes to standard output or standard error, for the host's
+// formatter (console.cpp). The backend owns buffering (none on the console,
+// full when redirected; none on stderr) and the line-end convention of its
+// system. SCRSEL.COM has none: its formatter, part of its run-time, writes
+// through DOS directly.
 void ConWrite(int handle, const char *buf, unsigned len);
 
 #endif

@@ -1,7 +1,8 @@
 // The platform door on a real PC-9821 under MS-DOS: the one-instruction
 // operations as g++ -m16 inline assembly, which link-time optimisation puts
-// straight into their callers. intr is in intr.S and ConWrite in
-// dos/output.S, as 16-bit code.
+// straight into their callers. intr is in intr.S, as 16-bit code.
+// There is no ConWrite: the formatter of dos/output.S writes through DOS
+// itself.
 #include "machine/platform.h"
 
 // Far bytes go through FS, which g++ never uses; DS and ES stay the
