@@ -6,18 +6,27 @@
 #include "machine/platform.h"
 
 // Far bytes go through FS, which g++ never uses; DS and ES stay the
-// program's segment, as the compiled code expects.
+// program's segment, as the compiled code expects. The offset is handed to
+// the instruction as a memory operand, so that g++ writes a constant one as
+// a plain 16-bit address rather than loading a register with it.
 signed char peekb(unsigned seg, unsigned off) {
     signed char value;
-    asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%2), %0" : "=q"(value) : "r"(seg), "r"(off));
+    asm volatile("movw %w1, %%fs\n\tmovb %%fs:%2, %0"
+                 : "=q"(value)
+                 : "r"(seg), "m"(*reinterpret_cast<const char *>(off)));
     return value;
 }
 
 void pokeb(unsigned seg, unsigned off, unsigned char value) {
-    asm volatile("movw %w0, %%fs\n\tmovb %2, %%fs:(%1)" : : "r"(seg), "r"(off), "q"(value) : "memory");
+    asm volatile("movw %w1, %%fs\n\tmovb %2, %%fs:%0"
+                 : "=m"(*reinterpret_cast<char *>(off))
+                 : "r"(seg), "qi"(value)
+                 : "memory");
 }
 
-void outp(unsigned port, unsigned char value) { asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port)); }
+void outp(unsigned port, unsigned char value) {
+    asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port));
+}
 
 FARPTR FarAddr(void *obj) {
     unsigned short seg;
