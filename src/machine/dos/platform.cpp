@@ -28,8 +28,12 @@ void outp(unsigned port, unsigned char value) {
     asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port));
 }
 
+// DS in the high half, the offset in the low one, built in one register:
+// no zero-extension of the offset, no OR.
 FARPTR FarAddr(void *obj) {
-    unsigned short seg;
-    asm("movw %%ds, %0" : "=r"(seg));
-    return (FARPTR{seg} << 16) | static_cast<unsigned short>(reinterpret_cast<unsigned>(obj));
+    FARPTR p;
+    asm("movw %%ds, %w0\n\tshll $16, %0\n\tmovw %w1, %w0"
+        : "=&r"(p)
+        : "r"(reinterpret_cast<unsigned>(obj)));
+    return p;
 }
