@@ -110,6 +110,7 @@ _Z6FPrintiPKcz:
 
 // The digits of AX in base CX, most significant first, into the buffer.
 // Changes AX and DX.
+        .type   PutNumber, @function
 PutNumber:
         xorw    %dx, %dx
         divw    %cx
@@ -124,9 +125,11 @@ PutNumber:
         das
         orb     $0x20, %al
         // and on into Put
+        .size   PutNumber, . - PutNumber
 
 // AL into the buffer at DI, LF as CR LF; a full buffer is written out
 // first, so that a CR and its LF always leave together.
+        .type   Put, @function
 Put:
         cmpw    $g_buf + kOutBuffer - 1, %di
         jb      1f
@@ -137,6 +140,7 @@ Put:
         incw    %di
 2:      stosb
         ret
+        .size   Put, . - Put
 
 // Writes g_buf up to DI to the buffer's handle (INT 21h function 40h) and
 // returns DI = g_buf; every other register is kept. Writes nothing when the
