@@ -2,6 +2,7 @@
 // simulator's environment variables, its state file, trace and console.
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <iconv.h>
 #include <pty.h>
 #include <sys/stat.h>
@@ -13,8 +14,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "machine/sim/state.h"
 
@@ -75,7 +74,7 @@ std::vector<std::string> Environment(const std::map<std::string, std::string> &v
 // A fresh folder per test; scrsel runs in it with stdout and stderr
 // redirected to files.
 class SimHost : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/sim_host_cli_test.XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -256,11 +255,10 @@ TEST_F(SimHost, EachProfileGivesTheReportItsMachineImplies) {
     const std::string kXs = Sjis("ＸＳ－ＡＰＩが存在します。\n");
     const std::string kNotAvailable = Sjis("この機能は現在のシステムでは実行できません。\n");
     const std::string k25 = Sjis("画面モード: 21(６４０×４００ドットモード)\n最大行数: 25\n");
-    const std::string kTtLines =
-        Sjis("行間あり時のライン数:25\n行間無し時のライン数:30\n");
-    const std::string k30biosLines =
-        Sjis("行間あり時のライン数:25\n行間無し時のライン数:30\n設定可能行数の上限:34\n"
-             "設定可能行数の下限:20\n");
+    const std::string kTtLines = Sjis("行間あり時のライン数:25\n行間無し時のライン数:30\n");
+    const std::string k30biosLines = Sjis(
+        "行間あり時のライン数:25\n行間無し時のライン数:30\n設定可能行数の上限:34\n"
+        "設定可能行数の下限:20\n");
     const struct {
         const char *profile;
         bool extended;              // the extended CRT BIOS is reported
@@ -270,13 +268,14 @@ TEST_F(SimHost, EachProfileGivesTheReportItsMachineImplies) {
         std::string err;
     } kCases[] = {
         {"default.state", true, kSupported + k25, "[30API Information]\n" + kNone, "m", 0, ""},
-        {"tt-api.state", true, kSupported + k25, "[30API Information]\n" + kTt + kTtLines, "t", 0, ""},
+        {"tt-api.state", true, kSupported + k25, "[30API Information]\n" + kTt + kTtLines, "t", 0,
+         ""},
         {"all-drivers.state", true, kSupported + k25,
          "[30API Information]\n" + k30bios + k30biosLines + kTt + kTtLines + kXs, "u", 0, ""},
         {"0458-only.state", true, kSupported + k25, "[30API Information]\n" + kNone, "m", 1,
          kNotAvailable},
-        {"no-extended-bios.state", false, Sjis("最大行数: 25\n"), "[30API Information]\n" + kNone, "v", 1,
-         kNotAvailable},
+        {"no-extended-bios.state", false, Sjis("最大行数: 25\n"), "[30API Information]\n" + kNone,
+         "v", 1, kNotAvailable},
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.profile);
