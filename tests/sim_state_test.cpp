@@ -1,8 +1,7 @@
 // The state file of the simulated machine: parser, writer, loading and the
 // safe save.
-#include "machine/sim/state.h"
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -13,7 +12,7 @@
 #include <functional>
 #include <sstream>
 
-#include <gtest/gtest.h>
+#include "machine/sim/state.h"
 
 namespace {
 
@@ -137,13 +136,17 @@ TEST(SimState, EveryFieldSurvivesTheRoundTrip) {
 TEST(SimState, WrittenDefaultMachine) {
     // The documented defaults, key by key, as the file shows them.
     const char *const kDefaults[] = {
-        "bios.045c = 40",      "bios.0458 = 00",        "crt.mode = 21",
-        "crt.scan = 08",       "crt.colors = 16",       "crt.text = on",
-        "dos.0111 = 00",       "dos.0112 = 18",         "dos.0113 = 01",
-        "port.6a =",           "tt.resident = no",      "tt.presence = 5454",
-        "tt.lines = 19,1e",    "tt.mode = standard",    "bios30.resident = no",
-        "bios30.detect = last", "bios30.lines = 19,1e", "bios30.limits = 22,14",
-        "bios30.bx = 1400",    "xs.resident = no",      "xs.presence = 0000",
+        "bios.045c = 40",       "bios.0458 = 00",
+        "crt.mode = 21",        "crt.scan = 08",
+        "crt.colors = 16",      "crt.text = on",
+        "dos.0111 = 00",        "dos.0112 = 18",
+        "dos.0113 = 01",        "port.6a =",
+        "tt.resident = no",     "tt.presence = 5454",
+        "tt.lines = 19,1e",     "tt.mode = standard",
+        "bios30.resident = no", "bios30.detect = last",
+        "bios30.lines = 19,1e", "bios30.limits = 22,14",
+        "bios30.bx = 1400",     "xs.resident = no",
+        "xs.presence = 0000",
     };
     std::string text = FormatState(SimMachine());
     std::istringstream in(text);
@@ -216,7 +219,11 @@ const FaultCase kFaults[] = {
     {"empty list item", "port.6a = 07,,68\n", 1, "empty item"},
     {"trailing comma", "port.6a = 07,\n", 1, "empty item"},
     {"key twice", "tt.mode = standard\ntt.mode = line30\n", 2, "set twice (first on line 1)"},
-    {"binary garbage", std::string("\x7f" "ELF\x02\x01\x01\x00\x00", 9), 1, "control byte 7f"},
+    {"binary garbage",
+     std::string("\x7f"
+                 "ELF\x02\x01\x01\x00\x00",
+                 9),
+     1, "control byte 7f"},
     {"NUL byte", std::string("tt.resident = no\0", 17), 1, "control byte 00"},
     {"Shift-JIS comment", "# \x82\xa0\n", 1, "not UTF-8"},
     {"cut UTF-8", "# \xe3\x81\n", 1, "not UTF-8"},
@@ -239,7 +246,7 @@ TEST(SimState, FaultsNameTheLineAndLeaveTheMachineAlone) {
 
 // A fresh folder for files, removed with its contents afterwards.
 class SimStateFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/sim_state_test.XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -261,9 +268,7 @@ protected:
         if (d != nullptr) closedir(d);
         return names;
     }
-    void Write(const std::string &text) {
-        std::ofstream(path_, std::ios::binary) << text;
-    }
+    void Write(const std::string &text) { std::ofstream(path_, std::ios::binary) << text; }
     std::string Read() const {
         std::ifstream in(path_, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -330,7 +335,6 @@ TEST_F(SimStateFile, SaveReplacesTheFileAndKeepsItsMode) {
     ASSERT_EQ(stat(path_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(Entries(), std::vector<std::string>{"m.state"}) << "no temporary file is left";
-
 
     // Through a symbolic link: the file it points to is replaced.
     std::string link = dir_ + "/link.state";

@@ -1,10 +1,9 @@
 // The host console: which handle is converted or buffered, and the
 // conversion of SCRSEL's Shift-JIS text for a terminal.
-#include "machine/sim/terminal.h"
-
 #include <gtest/gtest.h>
 
 #include "machine/platform.h"
+#include "machine/sim/terminal.h"
 
 namespace {
 

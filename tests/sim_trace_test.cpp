@@ -1,7 +1,7 @@
 // The lines of the host's trace, one per platform operation.
-#include "machine/sim/trace.h"
-
 #include <gtest/gtest.h>
+
+#include "machine/sim/trace.h"
 
 namespace {
 

@@ -126,7 +126,8 @@ const Key kKeys[] = {
          m.bios30.limit_al = Lo(v);
      },
      nullptr},
-    {"bios30.bx", Kind::kWord, nullptr, [](const SimMachine &m) -> int { return m.bios30.lines_bx; },
+    {"bios30.bx", Kind::kWord, nullptr,
+     [](const SimMachine &m) -> int { return m.bios30.lines_bx; },
      [](SimMachine &m, int v) { m.bios30.lines_bx = static_cast<unsigned short>(v); }, nullptr},
 
     {"xs.resident", Kind::kChoice, kYesNo, [](const SimMachine &m) -> int { return m.xs.resident; },
@@ -224,8 +225,8 @@ bool ParseByteList(const std::string &s, std::vector<Byte> *out, std::string *wh
     size_t start = 0;
     for (;;) {
         size_t comma = s.find(',', start);
-        std::string item = Trim(s.substr(start, comma == std::string::npos ? std::string::npos
-                                                                            : comma - start));
+        std::string item =
+            Trim(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         Byte b;
         if (!ParseByte(item, &b, what)) {
             if (item.empty()) *what = "empty item in the list " + Quote(s);

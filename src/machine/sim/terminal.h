@@ -28,7 +28,7 @@ std::string TerminalCharset();
 // is handed over in chunks), so a trailing lead byte is held back for the
 // next write. What cannot be converted becomes '?'.
 class CharsetConverter {
-public:
+  public:
     // Without a usable iconv conversion to to_charset, text passes unchanged.
     explicit CharsetConverter(const std::string &to_charset);
     ~CharsetConverter();
@@ -40,7 +40,7 @@ public:
     // What is still held back, at the end of the output.
     std::string Finish();
 
-private:
+  private:
     void *cd_;
     std::string pending_;
 };

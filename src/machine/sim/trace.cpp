@@ -50,12 +50,12 @@ std::string TraceLine(const SimOp &op) {
                    Regs(op.regs_out) + (with_buf ? Buf(op.buf_out) : "");
         }
         case SimOp::kPeek:
-            snprintf(head, sizeof head, "peekb %04x:%04x -> %02x", op.seg & 0xffff,
-                     op.off & 0xffff, op.value);
+            snprintf(head, sizeof head, "peekb %04x:%04x -> %02x", op.seg & 0xffff, op.off & 0xffff,
+                     op.value);
             return head;
         case SimOp::kPoke:
-            snprintf(head, sizeof head, "pokeb %04x:%04x <- %02x", op.seg & 0xffff,
-                     op.off & 0xffff, op.value);
+            snprintf(head, sizeof head, "pokeb %04x:%04x <- %02x", op.seg & 0xffff, op.off & 0xffff,
+                     op.value);
             return head;
         case SimOp::kOut:
             snprintf(head, sizeof head, "outp %02x <- %02x", op.number & 0xffff, op.value);
