@@ -81,6 +81,13 @@ function uleb(bin, p) {
   return [result, p];
 }
 
+// A name: its length, then that many bytes of UTF-8. Returns [name, p after].
+function readName(bin, p) {
+  let len;
+  [len, p] = uleb(bin, p);
+  return [bin.toString('utf8', p, p + len), p + len];
+}
+
 function skipLimits(bin, p) {
   const flags = bin[p++];
   let v;
@@ -92,17 +99,11 @@ function skipLimits(bin, p) {
 function functionImports(bin, sec) {
   const names = [];
   if (!sec) return names;
-  let p = sec.start;
-  let n;
-  [n, p] = uleb(bin, p);
+  let [n, p] = uleb(bin, sec.start);
   for (let i = 0; i < n; i++) {
-    let len;
-    [len, p] = uleb(bin, p);
-    const mod = bin.toString('utf8', p, p + len);
-    p += len;
-    [len, p] = uleb(bin, p);
-    const field = bin.toString('utf8', p, p + len);
-    p += len;
+    let mod, field;
+    [mod, p] = readName(bin, p);
+    [field, p] = readName(bin, p);
     const kind = bin[p++];
     if (kind === 0) {
       [, p] = uleb(bin, p);
@@ -124,14 +125,10 @@ function functionImports(bin, sec) {
 }
 
 function exportedFunction(bin, sec, name) {
-  let p = sec.start;
-  let n;
-  [n, p] = uleb(bin, p);
+  let [n, p] = uleb(bin, sec.start);
   for (let i = 0; i < n; i++) {
-    let len;
-    [len, p] = uleb(bin, p);
-    const field = bin.toString('utf8', p, p + len);
-    p += len;
+    let field;
+    [field, p] = readName(bin, p);
     const kind = bin[p++];
     let idx;
     [idx, p] = uleb(bin, p);
@@ -142,9 +139,7 @@ function exportedFunction(bin, sec, name) {
 
 function functionBodies(bin, sec) {
   const bodies = [];
-  let p = sec.start;
-  let n;
-  [n, p] = uleb(bin, p);
+  let [n, p] = uleb(bin, sec.start);
   for (let i = 0; i < n; i++) {
     let size;
     [size, p] = uleb(bin, p);
