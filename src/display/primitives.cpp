@@ -27,7 +27,7 @@ void SetPalMode(int pmode) {
     ClearRegs();
     g_reg.r_ax = 0x4D00;
     g_reg.r_cx = static_cast<unsigned short>(pmode << 8);
-    intr(0x18, &g_reg);
+    Int18();
 }
 
 int GetScrnMode() {

@@ -44,7 +44,7 @@ void Show30biosStatus() {
     PutLineCounts();
     // The limits query takes the registers as the count query left them.
     g_reg.r_ax = 0xFF04;
-    intr(0x18, &g_reg);
+    Int18();
     PutAhAl("設定可能行数の上限:%d\n設定可能行数の下限:%d\n");
 }
 

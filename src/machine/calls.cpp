@@ -4,9 +4,11 @@ REGPACK g_reg;
 
 void ClearRegs() { g_reg = REGPACK{}; }
 
+__attribute__((noinline)) void Int18() { intr(0x18, &g_reg); }
+
 void CallInt18(unsigned long bx_ax) {
     ClearRegs();
     g_reg.r_ax = static_cast<unsigned short>(bx_ax);
     g_reg.r_bx = static_cast<unsigned short>(bx_ax >> 16);
-    intr(0x18, &g_reg);
+    Int18();
 }

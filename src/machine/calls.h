@@ -19,6 +19,11 @@ constexpr unsigned long AxBx(unsigned short ax, unsigned short bx = 0) {
     return static_cast<unsigned long>(bx) << 16 | ax;
 }
 
+// INT 18h with g_reg as it stands, the answer back in it. Out of line: the
+// block's address and the interrupt number cost more at each call site than
+// the call.
+void Int18();
+
 // INT 18h with AX and BX (AxBx), every other input 0; the answer is in
 // g_reg.
 void CallInt18(unsigned long bx_ax);

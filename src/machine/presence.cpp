@@ -21,7 +21,7 @@ int isExist30bios() {
     g_reg.r_di = FP_OFF(ptrChkStr);
     g_reg.r_bx = 0xC0A3;
     g_reg.r_ax = 0x0B00;
-    intr(0x18, &g_reg);
+    Int18();
     return strcmp(ChkStr, kDetectText) != 0;
 }
 
