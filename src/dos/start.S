@@ -52,77 +52,76 @@ _start:
         rep stosb
         movb    %bl, g_keep
 
+        // The command tail, first, while DS is still ours. DX is the state:
+        // DL 1 in an argument, DH FFh inside quotes, both 0 between
+        // arguments; AH stays 0, so CWD clears DX. .bss is zero, so an
+        // argument's closing NUL is already there and ending it only steps
+        // over it (DX is then 1). BP counts the arguments, BX is the next
+        // argv slot.
+        movw    $kPspTail, %si
+        movw    $g_args, %di
+        movw    $g_argv + 4, %bx
+        movw    $1, %bp
+        cwd
+        movb    kPspTailLen, %cl        // CH is 0 after the REP
+        andb    $kTailMax, %cl          // a length DOS never gives stays in bounds
+        jcxz    9f
+7:      lodsb
+        cmpb    $'\r', %al
+        je      9f
+        testb   %dh, %dh                // inside quotes blanks are text
+        jnz     10f
+        cmpb    $' ', %al
+        je      8f
+        cmpb    $'\t', %al
+        jne     10f
+8:      addw    %dx, %di                // past the NUL when an argument ends
+        cwd
+        jmp     12f
+        // A quote opens an argument as any other byte does, so "" makes an
+        // empty one; the quote itself is dropped.
+10:     testw   %dx, %dx
+        jnz     11f
+        movw    %di, (%bx)
+        addw    $4, %bx
+        incw    %bp
+        incw    %dx
+11:     cmpb    $'"', %al
+        jne     13f
+        notb    %dh
+        jmp     12f
+13:     stosb
+12:     loop    7b
+9:
         // argv[0]: after the environment strings and the empty one that
         // closes them, DOS 3 and later put a count word (1) and the path;
         // DOS 2 puts neither, and a segment of 0 means no block at all.
-        // Either way the path stays empty.
-        movw    $g_path, g_argv
+        // Either way the path stays empty. DS is the block's segment while
+        // it is read; ES stays ours, for the copy.
+        movw    $g_path, %di
+        movw    %di, g_argv
         movw    kPspEnvSeg, %cx
         jcxz    3f
-        movw    %cx, %es
-        xorw    %di, %di                // AL = 0: SCASB looks for NULs
-2:      scasb                           // a string starts here...
-        je      4f                      // ...unless it is the empty one
-5:      scasb
-        jne     5b
-        jmp     2b
-4:      scasw                           // the count, against AX = 0
-        je      3f
-        movw    %di, %si
-        pushw   %es
-        popw    %ds
-        pushw   %ss
-        popw    %es
-        movw    $g_path, %di
+        movw    %cx, %ds
+        xorw    %si, %si
+        jmp     4f                      // the first string may be the empty one
+2:      lodsb
+        testb   %al, %al
+        jnz     2b
+4:      lodsb                           // a string starts here...
+        testb   %al, %al
+        jnz     2b                      // ...unless it is the empty one
+        lodsw                           // the count
+        testw   %ax, %ax
+        jz      5f
         movw    $kPathMax - 1, %cx      // the last byte stays NUL
 6:      lodsb
         stosb
         testb   %al, %al
         loopnz  6b
-        pushw   %ss
+5:      pushw   %ss
         popw    %ds
-3:      pushw   %ss                     // ES too, when the count was 0
-        popw    %es
-        // The command tail. AH is the state: 0 between arguments, bit 0 in
-        // one, bit 1 inside quotes. .bss is zero, so an argument's closing
-        // NUL is already there and ending it only steps over it. BP counts
-        // the arguments, BX is the next argv slot.
-        movw    $kPspTail, %si
-        movw    $g_args, %di
-        movw    $g_argv + 4, %bx
-        movw    $1, %bp
-        movw    kPspTailLen, %cx        // and the first text byte, dropped:
-        andw    $kTailMax, %cx          // a length DOS never gives stays in bounds
-        jcxz    9f
-7:      lodsb
-        cmpb    $'\r', %al
-        je      9f
-        cmpb    $3, %ah                 // inside quotes blanks are text
-        je      10f
-        cmpb    $' ', %al
-        je      8f
-        cmpb    $'\t', %al
-        jne     10f
-8:      testb   %ah, %ah
-        jz      12f
-        incw    %di
-        movb    $0, %ah
-        jmp     12f
-        // A quote opens an argument as any other byte does, so "" makes an
-        // empty one; the quote itself is dropped.
-10:     testb   %ah, %ah
-        jnz     11f
-        movw    %di, (%bx)
-        addw    $4, %bx
-        incw    %bp
-11:     orb     $1, %ah
-        cmpb    $'"', %al
-        jne     13f
-        xorb    $2, %ah
-        jmp     12f
-13:     stosb
-12:     loop    7b
-9:
+3:
         xchgw   %ax, %bp
         movl    $g_argv, %edx
         calll   main
