@@ -42,6 +42,8 @@ set(SCRSEL_DOS_RUNTIME
 #   -fno-expensive-optimizations     32  (measured with the rest in place)
 #   -fno-shrink-wrap                  8
 #   -flive-range-shrinkage            8
+#   -freorder-blocks-algorithm=simple 6
+#   -fno-tree-ter                     7
 #   -mregparm=3                       0  with LTO the local functions take
 #                                        their arguments in registers anyway
 # -ffunction-sections/-fdata-sections cost 4 bytes under LTO; -fno-jump-tables,
@@ -58,6 +60,8 @@ set(SCRSEL_DOS_CODE_FLAGS
   -fno-expensive-optimizations
   -fno-shrink-wrap
   -flive-range-shrinkage
+  -freorder-blocks-algorithm=simple
+  -fno-tree-ter
   --param=uninlined-function-insns=0
   -fno-tree-loop-distribute-patterns
 )
