@@ -10,18 +10,22 @@
 
 namespace {
 
-// By the high four bits of the screen mode byte; the last entry stands for
-// every mode from 40h up, which no PC-9821 BIOS of ours knows. Each name
-// ends in "ドットモード", which the report's format adds. Rows of one size
-// rather than pointers: a row is found by arithmetic, with no table of
-// addresses beside the text.
+// By the high four bits of the screen mode byte: the modes below 20h share
+// the first row, and the last one stands for every mode from 40h up, which
+// no PC-9821 BIOS of ours knows. Each name ends in "ドットモード", which the
+// report's format adds. Rows of one size rather than pointers: a row is
+// found by arithmetic, with no table of addresses beside the text.
 const char kResolutionNames[][sizeof "６４０×２００"] = {
-    "６４０×２００", "６４０×２００", "６４０×４００", "６４０×４８０", "不明な",
+    "６４０×２００",
+    "６４０×４００",
+    "６４０×４８０",
+    "不明な",
 };
 
 const char *ResolutionName(int scrnmode) {
-    int row = scrnmode >> 4;
-    return kResolutionNames[row < 4 ? row : 4];
+    int row = (scrnmode >> 4) - 1;
+    if (row < 0) row = 0;
+    return kResolutionNames[row < 3 ? row : 3];
 }
 
 // Two numbers of a driver's answer, AH and AL in g_reg, by fmt.
@@ -55,11 +59,13 @@ int GetInformation() {
     // line spacing.
     int lines = peekb(0x0060, 0x0112) + 1;
     int spacing = peekb(0x0060, 0x0113);
+    // The two choices of text share their beginning and end through the
+    // format: "います。" or "いません。", "行間無し" or "行間あり".
     FPrint(kStdout,
-           "%s== System information ==\n[BIOS Information]\n拡張CRT-BIOSがサポートされて%s\n"
-           "画面モード: %x(%sドットモード)\n最大行数: %d\n%s\n\n[30API Information]\n",
-           kBanner, bExGraphics ? "います。" : "いません。", scrnmode, ResolutionName(scrnmode),
-           lines, spacing ? "行間無し" : "行間あり");
+           "%s== System information ==\n[BIOS Information]\n拡張CRT-BIOSがサポートされていま%s。\n"
+           "画面モード: %x(%sドットモード)\n最大行数: %d\n行間%s\n\n[30API Information]\n",
+           kBanner, bExGraphics ? "す" : "せん", scrnmode, ResolutionName(scrnmode), lines,
+           spacing ? "無し" : "あり");
     if (isExist30bios()) {
         PutPresent("３０ＢＩＯＳ");
         Show30biosStatus();
