@@ -46,8 +46,9 @@ void PutHelp() {
     const char *lead = "Command: ";
     for (unsigned i = 0; i < sizeof kFields; ++i) {
         unsigned char f = kFields[i];
-        FPrint(kStdout, "%s%s Graphics 640*%s %s Text 80*%s %s kHz mode\n", lead, kLetters + 2 * i,
-               f & k480 ? "480" : "400", f & k256 ? "256 colors" : "8/16colors", TextField(f),
+        // "256 colors" and "8/16colors" share their ending through the format.
+        FPrint(kStdout, "%s%s Graphics 640*%s %scolors Text 80*%s %s kHz mode\n", lead,
+               kLetters + 2 * i, f & k480 ? "480" : "400", f & k256 ? "256 " : "8/16", TextField(f),
                f & k31kHz ? "31" : "24");
         lead = kBlank;
     }
