@@ -23,7 +23,8 @@ __attribute__((noinline)) void SetScrnMode(int scanmode, int scrnmode) {
                    static_cast<unsigned short>(scrnmode << 8)));
 }
 
-void SetPalMode(int pmode) {
+// Out of line too: inlined at its two call sites it costs more than a call.
+__attribute__((noinline)) void SetPalMode(int pmode) {
     ClearRegs();
     g_reg.r_ax = 0x4D00;
     g_reg.r_cx = static_cast<unsigned short>(pmode << 8);
