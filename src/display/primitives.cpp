@@ -17,13 +17,13 @@ void SetDosLines(unsigned char last_line) {
 
 }  // namespace
 
-// Out of line: inlined at its six call sites it costs more than a call.
+// Out of line, as are SetPalMode, EnableDisplay and ClearScreen: inlined at
+// their call sites they cost more than the calls.
 __attribute__((noinline)) void SetScrnMode(int scanmode, int scrnmode) {
     CallInt18(AxBx(static_cast<unsigned short>(0x3000 + scanmode),
                    static_cast<unsigned short>(scrnmode << 8)));
 }
 
-// Out of line too: inlined at its two call sites it costs more than a call.
 __attribute__((noinline)) void SetPalMode(int pmode) {
     ClearRegs();
     g_reg.r_ax = 0x4D00;
@@ -36,7 +36,7 @@ int GetScrnMode() {
     return g_reg.r_bx >> 8;
 }
 
-void EnableDisplay() { CallInt18(AxBx(0x0C00)); }
+__attribute__((noinline)) void EnableDisplay() { CallInt18(AxBx(0x0C00)); }
 
 // Texts without a "%", so the formatter writes them as they stand.
 void ErrNoFunction() { FPrint(kStderr, "この機能は現在のシステムでは実行できません。\n"); }
@@ -45,4 +45,4 @@ void SetDos25() { SetDosLines(24); }
 
 void SetDos30() { SetDosLines(29); }
 
-void ClearScreen() { FPrint(kStdout, "\x1b[2J"); }
+__attribute__((noinline)) void ClearScreen() { FPrint(kStdout, "\x1b[2J"); }
