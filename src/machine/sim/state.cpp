@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "machine/sim/trace.h"
+
 namespace {
 
 // A name a value may be, and the number it stands for.
@@ -168,23 +170,12 @@ int HexDigit(char c) {
     return -1;
 }
 
-// Quotes a piece of the file for a message, printable ASCII only, so that a
-// line of binary garbage cannot garble the terminal that shows the message.
+// Quotes a piece of the file for a message, escaped as the trace escapes
+// bytes (printable ASCII only), so that a line of binary garbage cannot
+// garble the terminal that shows the message; long pieces are cut short.
 std::string Quote(const std::string &s) {
-    std::string out = "\"";
     const size_t kMax = 40;
-    for (size_t i = 0; i < s.size() && i < kMax; ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char esc[8];
-            snprintf(esc, sizeof esc, "\\x%02x", c);
-            out += esc;
-        }
-    }
-    if (s.size() > kMax) out += "...";
-    return out + "\"";
+    return "\"" + TraceQuote(s.substr(0, kMax)) + (s.size() > kMax ? "..." : "") + "\"";
 }
 
 // A byte (up to 2 digits) or a word (up to 4), hexadecimal, no prefix.
