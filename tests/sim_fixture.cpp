@@ -1,9 +1,6 @@
 #include "sim_fixture.h"
 
-#include <iconv.h>
-
 #include <cstdio>
-#include <stdexcept>
 
 #include "front/options.h"
 #include "machine/probe.h"
@@ -22,19 +19,6 @@ int RunScrsel(const std::vector<std::string> &args) {
     for (std::string &s : storage) argv.push_back(&s[0]);
     argv.push_back(nullptr);
     return ScrselMain(static_cast<int>(storage.size()), argv.data());
-}
-
-std::string Sjis(const std::string &utf8) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 in iconv");
-    std::string in = utf8, out(utf8.size() * 2 + 4, '\0');
-    char *src = &in[0], *dst = &out[0];
-    size_t src_left = in.size(), dst_left = out.size();
-    size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
-    iconv_close(cd);
-    if (rc == static_cast<size_t>(-1)) throw std::runtime_error("not CP932: " + utf8);
-    out.resize(out.size() - dst_left);
-    return out;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machine/sim/control.h"
+#include "sjis.h"
 
 // The core's main(), renamed for the tests.
 int ScrselMain(int argc, char *argv[]);
@@ -19,10 +20,6 @@ void ResetAll();
 // Runs scrsel with these arguments after the program name; returns the exit
 // status.
 int RunScrsel(const std::vector<std::string> &args);
-
-// UTF-8 text as the Shift-JIS (CP932) bytes that the program writes,
-// converted at test time rather than by the compiler.
-std::string Sjis(const std::string &utf8);
 
 // Each logged operation as a short token ("get", "scrn(0c,32)", "pal(1)",
 // "enable", "std", "ext", "tt30", "ttq", "dos25", "dos30", "clear", "err",

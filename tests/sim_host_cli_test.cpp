@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "machine/sim/state.h"
+#include "sjis.h"
 
 extern char **environ;
 
@@ -33,18 +33,6 @@ std::string ReadFile(const std::string &path) {
 
 void WriteFile(const std::string &path, const std::string &text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-// UTF-8 text as the Shift-JIS (CP932) bytes that scrsel writes.
-std::string Sjis(const std::string &utf8) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    std::string in = utf8, out(utf8.size() * 2, '\0');
-    char *ip = &in[0], *op = &out[0];
-    size_t il = in.size(), ol = out.size();
-    EXPECT_NE(iconv(cd, &ip, &il, &op, &ol), static_cast<size_t>(-1)) << utf8;
-    iconv_close(cd);
-    out.resize(out.size() - ol);
-    return out;
 }
 
 // The environment of this test without the simulator's variables, plus
