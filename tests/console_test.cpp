@@ -41,7 +41,7 @@ TEST_F(ConsoleTest, LongTextArrivesWholeInOrder) {
 TEST_F(ConsoleTest, OneWritePerLine) {
     PutLine("abc");
     FPrint(kStdout, "\n");
-    PutStr(kStderr, "e");
+    FPrint(kStderr, "e");
     ASSERT_EQ(SimLog().size(), 3u);
     EXPECT_EQ(SimLog()[0].text, "abc\n");
     EXPECT_EQ(SimLog()[1].text, "\n");

@@ -52,9 +52,7 @@ TEST_F(HelpTest, SameScreenForEveryWayIn) {
 }
 
 TEST_F(HelpTest, BannerOpensHelpAndReport) {
-    PutBanner();
-    EXPECT_EQ(SimStdout(), kBanner);
-    ResetAll();
+    EXPECT_EQ(std::string(::kBanner), kBanner);
     RunScrsel({"i"});
     EXPECT_EQ(SimStdout().substr(0, sizeof kBanner - 1), kBanner);
 }

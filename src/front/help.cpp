@@ -39,8 +39,6 @@ const char *TextField(unsigned char fields) {
 
 const char kBanner[] = "SCRSEL Ver 1.60\nPC-9821 display mode selector\n\n";
 
-void PutBanner() { PutStr(kStdout, kBanner); }
-
 void PutHelp() {
     FPrint(kStdout, "%sUsage: scrsel <command>\n", kBanner);
     const char *lead = "Command: ";

@@ -20,7 +20,4 @@ void FPrint(int handle, const char *fmt, ...) SCRSEL_PRINTF(2, 3);
 // The text and a newline, to standard output.
 inline void PutLine(const char *text) { FPrint(kStdout, "%s\n", text); }
 
-// A string as it stands, no newline.
-inline void PutStr(int handle, const char *text) { FPrint(handle, "%s", text); }
-
 #endif
