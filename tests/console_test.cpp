@@ -1,21 +1,13 @@
 // The formatter, against the C library's printf.
 #include "machine/console.h"
 
-#include <cstdio>
-
 #include "machine/platform.h"
 #include "sim_fixture.h"
+#include "test_text.h"
 
 namespace {
 
 using ConsoleTest = SimTest;
-
-template <typename... Args>
-std::string CPrintf(const char *fmt, Args... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, fmt, args...);
-    return buf;
-}
 
 TEST_F(ConsoleTest, ConversionsMatchPrintf) {
     const int ints[] = {0, 1, -1, 9, 10, 255, 32767, -32768, 65535, 2147483647, -2147483647 - 1};

@@ -4,11 +4,11 @@
 // across handles, the flush at exit).
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "dos_x86emu.h"
+#include "test_text.h"
 
 namespace {
 
@@ -92,13 +92,6 @@ TEST_F(DosOutput, LongTextsInBufferSizedPieces) {
         EXPECT_EQ(all, Crlf(text));
         EXPECT_EQ(dos.writes().size(), 3u);
     }
-}
-
-template <typename... Args>
-std::string CPrintf(const char *fmt, Args... args) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, fmt, args...);
-    return buf;
 }
 
 // Every number conversion over the 16-bit range the formatter takes, as

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "machine/sim/control.h"
-#include "sjis.h"
+#include "test_text.h"
 
 // The core's main(), renamed for the tests.
 int ScrselMain(int argc, char *argv[]);

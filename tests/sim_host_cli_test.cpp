@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "machine/sim/state.h"
-#include "sjis.h"
+#include "test_text.h"
 
 extern char **environ;
 

@@ -1,4 +1,4 @@
-#include "sjis.h"
+#include "test_text.h"
 
 #include <iconv.h>
 
