@@ -6,14 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-if ! command -v nasm >/dev/null 2>&1; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-    apt-get update -qq && apt-get install -y -qq nasm >/dev/null
-  else
-    echo "run-tests.sh: nasm is needed (Debian package nasm)" >&2
-    exit 1
-  fi
-fi
+# nasm for the fixtures, and the rest of the project's tools.
+bash ../scripts/setup
 
 npm ci --no-audit --no-fund --loglevel=error
 node lib/fixtures.js >/dev/null
