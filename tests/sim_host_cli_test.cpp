@@ -1,6 +1,5 @@
 // The host program as a user runs it: scrsel as a subprocess, with the
 // simulator's environment variables, its state file, trace and console.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "machine/sim/state.h"
+#include "scratch_dir.h"
 #include "test_text.h"
 
 extern char **environ;
@@ -61,39 +61,11 @@ std::vector<std::string> Environment(const std::map<std::string, std::string> &v
 
 // A fresh folder per test; scrsel runs in it with stdout and stderr
 // redirected to files.
-class SimHost : public ::testing::Test {
+class SimHost : public ScratchDirTest {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/sim_host_cli_test.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ScratchDirTest::SetUp();
         state_ = dir_ + "/m.state";
-    }
-    void TearDown() override { Remove(dir_); }
-
-    static void Remove(const std::string &path) {
-        if (DIR *d = opendir(path.c_str())) {
-            while (dirent *e = readdir(d)) {
-                std::string name = e->d_name;
-                if (name != "." && name != "..") Remove(path + "/" + name);
-            }
-            closedir(d);
-            rmdir(path.c_str());
-        } else {
-            unlink(path.c_str());
-        }
-    }
-
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        if (DIR *d = opendir(dir_.c_str())) {
-            while (dirent *e = readdir(d)) {
-                std::string name = e->d_name;
-                if (name != "." && name != "..") names.push_back(name);
-            }
-            closedir(d);
-        }
-        return names;
     }
 
     Result Run(const std::vector<std::string> &args,
@@ -137,7 +109,7 @@ class SimHost : public ::testing::Test {
         return "(missing)";
     }
 
-    std::string dir_, state_;
+    std::string state_;
 };
 
 const std::string kClear = "\x1b[2J";

@@ -1,6 +1,5 @@
 // The state file of the simulated machine: parser, writer, loading and the
 // safe save.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -13,6 +12,7 @@
 #include <sstream>
 
 #include "machine/sim/state.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -245,28 +245,11 @@ TEST(SimState, FaultsNameTheLineAndLeaveTheMachineAlone) {
 }
 
 // A fresh folder for files, removed with its contents afterwards.
-class SimStateFile : public ::testing::Test {
+class SimStateFile : public ScratchDirTest {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/sim_state_test.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ScratchDirTest::SetUp();
         path_ = dir_ + "/m.state";
-    }
-    void TearDown() override {
-        for (const std::string &name : Entries()) unlink((dir_ + "/" + name).c_str());
-        rmdir((dir_ + "/sub").c_str());
-        rmdir(dir_.c_str());
-    }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        DIR *d = opendir(dir_.c_str());
-        while (dirent *e = d != nullptr ? readdir(d) : nullptr) {
-            std::string name = e->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        if (d != nullptr) closedir(d);
-        return names;
     }
     void Write(const std::string &text) { std::ofstream(path_, std::ios::binary) << text; }
     std::string Read() const {
@@ -274,7 +257,7 @@ class SimStateFile : public ::testing::Test {
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::string dir_, path_;
+    std::string path_;
 };
 
 TEST_F(SimStateFile, LoadReportsMissingLoadedAndFaults) {
