@@ -1,5 +1,5 @@
-# SCRSEL.COM: the core, the real MS-DOS backend and the small run-time of
-# src/dos, built with cmake/dos-toolchain.cmake and linked by dos-com.ld into
+# SCRSEL.COM: the core and the real MS-DOS backend with its small run-time
+# (src/machine/dos), built with cmake/dos-toolchain.cmake and linked by dos-com.ld into
 # a flat .COM image; bench/size shows where its bytes go.
 
 set(SCRSEL_COM_BUDGET 3072 CACHE STRING "Largest SCRSEL.COM, in bytes, that the build accepts")
@@ -11,15 +11,17 @@ set(SCRSEL_COM_BUDGET 3072 CACHE STRING "Largest SCRSEL.COM, in bytes, that the 
 # one-instruction operations, which LTO inlines into their callers.
 enable_language(ASM)
 set(SCRSEL_DOS_SRC ${CMAKE_CURRENT_LIST_DIR}/../src)
+set(SCRSEL_DOS_BACKEND ${SCRSEL_DOS_SRC}/machine/dos)
 set(SCRSEL_DOS_ASM_RUNTIME
-  ${SCRSEL_DOS_SRC}/dos/start.S
-  ${SCRSEL_DOS_SRC}/dos/output.S
-  ${SCRSEL_DOS_SRC}/dos/string.S
+  ${SCRSEL_DOS_BACKEND}/start.S
+  ${SCRSEL_DOS_BACKEND}/output.S
+  ${SCRSEL_DOS_BACKEND}/string.S
 )
 set(SCRSEL_DOS_RUNTIME
   ${SCRSEL_DOS_ASM_RUNTIME}
-  ${SCRSEL_DOS_SRC}/machine/dos/intr.S
-  ${SCRSEL_DOS_SRC}/machine/dos/platform.cpp
+  ${SCRSEL_DOS_BACKEND}/intr.S
+  ${SCRSEL_DOS_BACKEND}/platform.cpp
+  ${SCRSEL_DOS_BACKEND}/main.cpp
 )
 
 # Code generation, chosen by measuring the image with bench/size. Every
@@ -66,11 +68,11 @@ set(SCRSEL_DOS_CODE_FLAGS
   -fno-tree-loop-distribute-patterns
 )
 
-add_executable(scrsel_com ${SCRSEL_MAIN_SOURCE} ${SCRSEL_CORE_SOURCES} ${SCRSEL_DOS_RUNTIME})
+add_executable(scrsel_com ${SCRSEL_CORE_SOURCES} ${SCRSEL_DOS_RUNTIME})
 set_target_properties(scrsel_com PROPERTIES OUTPUT_NAME scrsel.elf)
 # Our <string.h> comes before any other: the host's C library has no 16-bit
 # headers.
-target_include_directories(scrsel_com PRIVATE ${SCRSEL_DOS_SRC}/dos/include ${SCRSEL_DOS_SRC})
+target_include_directories(scrsel_com PRIVATE ${SCRSEL_DOS_BACKEND}/include ${SCRSEL_DOS_SRC})
 target_compile_options(scrsel_com PRIVATE
   $<$<COMPILE_LANGUAGE:CXX>:-finput-charset=UTF-8 -fexec-charset=CP932 ${SCRSEL_DOS_CODE_FLAGS}>
   -Wall -Wextra -Werror)

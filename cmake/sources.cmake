@@ -1,7 +1,6 @@
 # The core: the same sources for SCRSEL.COM and for the host scrsel.
-# main.cpp is kept apart so that the tests can link the core without it.
-set(SCRSEL_MAIN_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../src/front/main.cpp)
 set(SCRSEL_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/../src/front/main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/front/options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/front/help.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/machine/calls.cpp

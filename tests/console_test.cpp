@@ -1,6 +1,4 @@
-// The formatter, against the C library's printf.
-#include "machine/console.h"
-
+// The host formatter, against the C library's printf.
 #include "machine/platform.h"
 #include "sim_fixture.h"
 #include "test_text.h"
@@ -31,7 +29,7 @@ TEST_F(ConsoleTest, LongTextArrivesWholeInOrder) {
 }
 
 TEST_F(ConsoleTest, OneWritePerLine) {
-    PutLine("abc");
+    FPrint(kStdout, "abc\n");
     FPrint(kStdout, "\n");
     FPrint(kStderr, "e");
     ASSERT_EQ(SimLog().size(), 3u);

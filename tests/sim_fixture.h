@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "front/main.h"
 #include "machine/sim/control.h"
 #include "test_text.h"
-
-// The core's main(), renamed for the tests.
-int ScrselMain(int argc, char *argv[]);
 
 // The default machine and every global of the program as at load.
 void ResetAll();

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/sim/state.h"
+#include "host/state.h"
 #include "scratch_dir.h"
 #include "test_text.h"
 

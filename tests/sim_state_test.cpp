@@ -11,7 +11,7 @@
 #include <functional>
 #include <sstream>
 
-#include "machine/sim/state.h"
+#include "host/state.h"
 #include "scratch_dir.h"
 
 namespace {

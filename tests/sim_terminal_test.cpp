@@ -2,8 +2,8 @@
 // conversion of SCRSEL's Shift-JIS text for a terminal.
 #include <gtest/gtest.h>
 
+#include "host/terminal.h"
 #include "machine/platform.h"
-#include "machine/sim/terminal.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The lines of the host's trace, one per platform operation.
 #include <gtest/gtest.h>
 
-#include "machine/sim/trace.h"
+#include "host/trace.h"
 
 namespace {
 

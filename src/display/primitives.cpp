@@ -1,7 +1,6 @@
 #include "display/primitives.h"
 
 #include "machine/calls.h"
-#include "machine/console.h"
 #include "machine/platform.h"
 
 namespace {

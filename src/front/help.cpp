@@ -1,6 +1,5 @@
 #include "front/help.h"
 
-#include "machine/console.h"
 #include "machine/platform.h"
 
 namespace {

@@ -1,12 +1,13 @@
 // The frame of a run: probe, switches, one command, exit status.
+#include "front/main.h"
+
 #include "front/commands.h"
 #include "front/help.h"
 #include "front/options.h"
-#include "machine/console.h"
 #include "machine/platform.h"
 #include "machine/probe.h"
 
-int main(int argc, char *argv[]) {
+int ScrselMain(int argc, char *argv[]) {
     CheckEnviron();
     CheckMachine();
     // Switches come after the command; later ones override earlier ones.

@@ -3,7 +3,6 @@
 #include "display/primitives.h"
 #include "front/help.h"
 #include "machine/calls.h"
-#include "machine/console.h"
 #include "machine/drivers.h"
 #include "machine/platform.h"
 #include "machine/probe.h"
@@ -80,6 +79,6 @@ int GetInformation() {
         PutPresent("ＸＳ－ＡＰＩ");
         is30api = 1;
     }
-    if (!is30api) PutLine("サポートしている３０ＡＰＩは存在しません。");
+    if (!is30api) FPrint(kStdout, "サポートしている３０ＡＰＩは存在しません。\n");
     return 0;
 }

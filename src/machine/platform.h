@@ -1,7 +1,7 @@
 // The one door between SCRSEL and the machine it runs on.
 //
 // Everything the program does to a PC-9821 or to MS-DOS passes through these
-// few operations. Two backends implement them, picked by the build: the real
+// few operations. Two backends implement them, picked at link time: the real
 // MS-DOS one (machine/dos) and the simulated PC-9821 (machine/sim). Nothing
 // above this header knows which one it is linked with.
 #ifndef SCRSEL_MACHINE_PLATFORM_H
@@ -35,11 +35,12 @@ inline unsigned short FP_OFF(FARPTR p) { return static_cast<unsigned short>(p); 
 // Console handles, as MS-DOS numbers them.
 enum { kStdout = 1, kStderr = 2 };
 
-// Writes len bytes to standard output or standard error, for the host's
-// formatter (console.cpp). The backend owns buffering (none on the console,
-// full when redirected; none on stderr) and the line-end convention of its
-// system. SCRSEL.COM has none: its formatter, part of its run-time, writes
-// through DOS directly.
-void ConWrite(int handle, const char *buf, unsigned len);
+#define SCRSEL_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+
+// Formatted output to standard output or standard error. Exactly the
+// conversions SCRSEL uses: %s, %d and %x of a 16-bit int, and %% for a
+// percent sign. Each backend owns buffering (none on the console, full when
+// redirected; none on stderr) and the line ends of its system.
+void FPrint(int handle, const char *fmt, ...) SCRSEL_PRINTF(2, 3);
 
 #endif

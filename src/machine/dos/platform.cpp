@@ -1,8 +1,7 @@
 // The platform door on a real PC-9821 under MS-DOS: the one-instruction
 // operations as g++ -m16 inline assembly, which link-time optimisation puts
-// straight into their callers. intr is in intr.S, as 16-bit code.
-// There is no ConWrite: the formatter of dos/output.S writes through DOS
-// itself.
+// straight into their callers. intr is in intr.S and FPrint in output.S,
+// as 16-bit code.
 #include "machine/platform.h"
 
 // Far bytes go through FS, which g++ never uses; DS and ES stay the

@@ -21,4 +21,8 @@ char *SimFarObject(unsigned short seg, unsigned short off);
 // The program's own data segment, as a .COM program would see it.
 const unsigned short kSimProgramSeg = 0x1000;
 
+// The console of the simulated machine: logs one write of the formatter
+// (a whole FPrint call) and hands it to the output sink.
+void ConWrite(int handle, const char *buf, unsigned len);
+
 #endif

@@ -9,9 +9,7 @@
 #include "machine/sim/control.h"
 #include "machine/sim/handlers.h"
 
-// Constructed ahead of every ordinary static object: the host glue loads
-// the machine from a static initialiser of its own, before main.
-SimMachine g_machine __attribute__((init_priority(101)));
+SimMachine g_machine;
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The formatter of SCRSEL.COM, FPrint of machine/console.h, formatting
+// The formatter of SCRSEL.COM, FPrint of machine/platform.h, formatting
 // straight into the output buffer and writing through DOS as C run-times
 // do text-mode output: each LF goes out as CR LF; stdout is unbuffered on
 // the console and fully buffered when redirected; stderr is never buffered.
@@ -38,7 +38,7 @@ g_end:  .word g_buf                     // behind the last byte held
 // void FPrint(int handle, const char *fmt, ...). Variadic, so g++ passes
 // every argument on the stack in 32-bit slots, even under -mregparm=3, and
 // pops them itself; reached by CALLL, so it returns with RETL. The name is
-// the C++ one, as console.h declares it.
+// the C++ one, as platform.h declares it.
 //
 // SI walks the format, BX the arguments, DI the buffer.
         .section .text.FPrint, "ax", @progbits

@@ -1,7 +1,7 @@
 // The host's trace: one line of text per platform operation, so that a user
 // can see exactly what SCRSEL did to the simulated machine.
-#ifndef SCRSEL_MACHINE_SIM_TRACE_H
-#define SCRSEL_MACHINE_SIM_TRACE_H
+#ifndef SCRSEL_HOST_TRACE_H
+#define SCRSEL_HOST_TRACE_H
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "machine/sim/terminal.h"
+#include "host/terminal.h"
 
 #include <errno.h>
 #include <iconv.h>

@@ -1,4 +1,4 @@
-#include "machine/sim/state.h"
+#include "host/state.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "machine/sim/trace.h"
+#include "host/trace.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// Host glue of the simulated PC-9821, linked only into the host program.
+// scrsel for Linux: SCRSEL's core on the simulated PC-9821.
 //
-// Before main runs it sets the machine up from the environment, which is
-// the simulator's and not SCRSEL's (SCRSEL itself takes no configuration
-// but its command line):
+// main sets the machine up from the environment, which is the simulator's
+// and not SCRSEL's (SCRSEL itself takes no configuration but its command
+// line), runs the core, and saves the machine:
 //   PC98_SIM_STATE=FILE  load the machine from FILE, save it back at exit
 //   PC98_SIM_TRACE=FILE  append one line per platform operation to FILE
 // and puts the console writes on the real standard output and error, with
@@ -10,6 +10,8 @@
 //
 // A fault of the simulator's own (a bad state file, an unwritable trace or
 // state) ends the run with status 2, which SCRSEL itself never returns.
+#include "front/main.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <locale.h>
@@ -20,11 +22,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/state.h"
+#include "host/terminal.h"
+#include "host/trace.h"
 #include "machine/platform.h"
 #include "machine/sim/control.h"
-#include "machine/sim/state.h"
-#include "machine/sim/terminal.h"
-#include "machine/sim/trace.h"
 
 namespace {
 
@@ -37,7 +39,6 @@ struct Console {
     CharsetConverter *converter;  // null when the bytes go out as written
 };
 
-// Defined before g_ready below, so constructed before it runs.
 Console g_console[3] = {{nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}};
 std::string g_state_path;  // empty: the machine is not saved
 int g_trace_fd = -1;
@@ -78,26 +79,6 @@ void Trace(const SimOp &op) {
     }
 }
 
-// At the end of a run that returned from main (or called exit): a run that
-// crashes never gets here, so it saves nothing.
-void AtExit() {
-    for (int handle : {kStdout, kStderr}) {
-        Console &c = g_console[handle];
-        if (c.converter == nullptr) continue;
-        Put(c.file, c.converter->Finish());
-        delete c.converter;
-        c.converter = nullptr;
-    }
-    if (!g_state_path.empty()) {
-        std::string error;
-        if (!SaveStateFile(g_state_path, g_machine, &error)) {
-            std::fprintf(stderr, "scrsel: %s: %s\n", kStateVar, error.c_str());
-            std::fflush(nullptr);
-            _exit(kSimulatorFault);  // exit() may not be called again from here
-        }
-    }
-}
-
 void SetUpConsole() {
     setlocale(LC_CTYPE, "");
     g_console[kStdout].file = stdout;
@@ -129,15 +110,33 @@ void SetUpTrace() {
     SimSetObserver(Trace);
 }
 
-// Runs before main. It needs g_machine constructed already: the simulator
-// defines it to be initialised ahead of every ordinary static object.
-const bool g_ready = [] {
+// What the run leaves: the held-back end of converted text, then the
+// machine. A run that crashes never gets here, so it saves nothing.
+int Finish(int status) {
+    for (int handle : {kStdout, kStderr}) {
+        Console &c = g_console[handle];
+        if (c.converter == nullptr) continue;
+        Put(c.file, c.converter->Finish());
+        delete c.converter;
+        c.converter = nullptr;
+    }
+    if (!g_state_path.empty()) {
+        std::string error;
+        if (!SaveStateFile(g_state_path, g_machine, &error)) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "scrsel: %s: %s\n", kStateVar, error.c_str());
+            return kSimulatorFault;
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
     SetUpConsole();
     SimSetOutputSink(HostWrite);
     SetUpState();
     SetUpTrace();
-    std::atexit(AtExit);
-    return true;
-}();
-
-}  // namespace
+    return Finish(ScrselMain(argc, argv));
+}

@@ -1,4 +1,4 @@
-#include "machine/sim/trace.h"
+#include "host/trace.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // The simulated PC-9821 as a file, so that consecutive runs of the host
 // program see one machine: "key = value" lines, one per piece of state.
-#ifndef SCRSEL_MACHINE_SIM_STATE_H
-#define SCRSEL_MACHINE_SIM_STATE_H
+#ifndef SCRSEL_HOST_STATE_H
+#define SCRSEL_HOST_STATE_H
 
 #include <string>
 

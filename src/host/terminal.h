@@ -1,8 +1,8 @@
 // The host console: SCRSEL writes Shift-JIS bytes, as the PC-98 console
 // expects; a Linux terminal shows them as readable Japanese only after
 // conversion to its own character set.
-#ifndef SCRSEL_MACHINE_SIM_TERMINAL_H
-#define SCRSEL_MACHINE_SIM_TERMINAL_H
+#ifndef SCRSEL_HOST_TERMINAL_H
+#define SCRSEL_HOST_TERMINAL_H
 
 #include <stddef.h>
 

@@ -1,0 +1,10 @@
+// The core's entry: one run of SCRSEL, from the command line to the exit
+// status. Each build's own main calls it.
+#ifndef SCRSEL_FRONT_MAIN_H
+#define SCRSEL_FRONT_MAIN_H
+
+// argv[0] is the program's path, argv[1] the command, then the switches.
+// Returns the exit status, 0 or 1.
+int ScrselMain(int argc, char *argv[]);
+
+#endif
