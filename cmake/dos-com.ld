@@ -16,6 +16,7 @@ SECTIONS
     . = 0x100;
     .text : {
         KEEP(*(.text.entry))
+        KEEP(*(.rodata.guard))
         *(.text.startup .text.startup.*)
         *(.text .text.*)
     }
@@ -49,3 +50,7 @@ SECTIONS
 }
 
 ASSERT(__bss_end + __stack_reserve <= 0x10000, "SCRSEL.COM: image, .bss and stack do not fit in 64 KB")
+
+/* What the start-up guard asks of the memory block that DOS gives the
+   program: PSP, image, .bss and stack, in paragraphs. */
+__need_paragraphs = (__bss_end + __stack_reserve + 15) / 16;

@@ -2,7 +2,7 @@
 # (src/machine/dos), built with cmake/dos-toolchain.cmake and linked by dos-com.ld into
 # a flat .COM image; bench/size shows where its bytes go.
 
-set(SCRSEL_COM_BUDGET 3072 CACHE STRING "Largest SCRSEL.COM, in bytes, that the build accepts")
+set(SCRSEL_COM_BUDGET 4096 CACHE STRING "Largest SCRSEL.COM, in bytes, that the build accepts")
 
 # The run-time and the calls that need more than one instruction are
 # hand-written 16-bit assembly (.code16: no operand-size prefixes but where
@@ -12,13 +12,16 @@ set(SCRSEL_COM_BUDGET 3072 CACHE STRING "Largest SCRSEL.COM, in bytes, that the 
 enable_language(ASM)
 set(SCRSEL_DOS_SRC ${CMAKE_CURRENT_LIST_DIR}/../src)
 set(SCRSEL_DOS_BACKEND ${SCRSEL_DOS_SRC}/machine/dos)
-set(SCRSEL_DOS_ASM_RUNTIME
+# The run-time proper, which the test image DOSRT.COM holds too: start-up
+# with its guard, output and string functions.
+set(SCRSEL_DOS_CRT
   ${SCRSEL_DOS_BACKEND}/start.S
+  ${SCRSEL_DOS_BACKEND}/guard.cpp
   ${SCRSEL_DOS_BACKEND}/output.S
   ${SCRSEL_DOS_BACKEND}/string.S
 )
 set(SCRSEL_DOS_RUNTIME
-  ${SCRSEL_DOS_ASM_RUNTIME}
+  ${SCRSEL_DOS_CRT}
   ${SCRSEL_DOS_BACKEND}/intr.S
   ${SCRSEL_DOS_BACKEND}/platform.cpp
   ${SCRSEL_DOS_BACKEND}/main.cpp
@@ -96,9 +99,11 @@ add_custom_command(TARGET scrsel_com POST_BUILD
 
 # DOSRT.COM, for the host tests only (tests/dos_x86emu.h runs it): the
 # run-time with every string function kept and a main that returns at once.
-add_executable(dos_runtime_image ${SCRSEL_DOS_ASM_RUNTIME} ${CMAKE_CURRENT_LIST_DIR}/../tests/dos_image_main.S)
+add_executable(dos_runtime_image ${SCRSEL_DOS_CRT} ${CMAKE_CURRENT_LIST_DIR}/../tests/dos_image_main.S)
 set_target_properties(dos_runtime_image PROPERTIES OUTPUT_NAME dosrt.elf)
-target_compile_options(dos_runtime_image PRIVATE -Wall -Wextra -Werror)
+target_compile_options(dos_runtime_image PRIVATE
+  $<$<COMPILE_LANGUAGE:CXX>:-finput-charset=UTF-8 -fexec-charset=CP932>
+  -Wall -Wextra -Werror)
 target_link_options(dos_runtime_image PRIVATE ${SCRSEL_DOS_LINK_OPTIONS})
 set_property(TARGET dos_runtime_image APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/dos-com.ld)
 add_custom_command(TARGET dos_runtime_image POST_BUILD

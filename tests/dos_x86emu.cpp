@@ -69,6 +69,7 @@ Dos16::Dos16(const std::string &com, const std::string &elf)
     Poke(0, "\xcd\x20");  // INT 20h, as in every PSP
     Poke(kPspHalt, "\xf4");
     SetTail("");
+    SetBlockParagraphs(0x1000);
     SetEnvironment(std::string("PATH=A:\\\0\0\1\0A:\\SCRSEL.COM\0", 27));
 }
 
@@ -108,6 +109,11 @@ uint16_t Dos16::PeekWord(uint16_t off) const {
 void Dos16::SetTail(const std::string &text) {
     EXPECT_LE(text.size(), 127u);
     Poke(0x80, std::string(1, static_cast<char>(text.size())) + text);
+}
+
+void Dos16::SetBlockParagraphs(uint16_t paragraphs) {
+    const uint16_t top = static_cast<uint16_t>(kSeg + paragraphs);
+    Poke(0x02, std::string{static_cast<char>(top & 0xff), static_cast<char>(top >> 8)});
 }
 
 void Dos16::SetEnvironment(const std::string &block) {
@@ -152,7 +158,29 @@ void Dos16::WriteRegs(const Regs &r) {
 
 int Dos16::OnCode(x86emu_s *emu) {
     auto *self = static_cast<Dos16 *>(emu->_private);
+    self->ModelFlagsHigh();
     return self->stop_linear_ != 0 && Linear(emu->x86.R_CS, emu->x86.R_EIP) == self->stop_linear_;
+}
+
+// libx86emu's PUSHF shows FLAGS bits 12-15 clear, as an 80286 in real mode
+// does. The CPU of the test decides what it shows of them instead: all set
+// on an 8086, all clear on an 80286, and on an 80386 bits 12-14 as the last
+// POPF left them. The word is mended on the stack right after the PUSHF.
+void Dos16::ModelFlagsHigh() {
+    const uint8_t kPushf = 0x9c, kPopf = 0x9d;
+    const uint8_t kFlagsHigh = 0xf0, k386Kept = 0x70;  // in the high byte
+    auto &x = emu_->x86;
+    const uint32_t top_high = Linear(x.R_SS, x.R_SP) + 1;
+    if (pushed_flags_) {
+        pushed_flags_ = false;
+        uint8_t high = static_cast<uint8_t>(x86emu_read_byte_noperm(emu_, top_high) & ~kFlagsHigh);
+        if (cpu_ == Cpu::k8086) high |= kFlagsHigh;
+        if (cpu_ == Cpu::k80386) high |= popped_high_;
+        x86emu_write_byte_noperm(emu_, top_high, high);
+    }
+    uint8_t opcode = static_cast<uint8_t>(x86emu_read_byte_noperm(emu_, Linear(x.R_CS, x.R_EIP)));
+    if (opcode == kPopf) popped_high_ = x86emu_read_byte_noperm(emu_, top_high) & k386Kept;
+    pushed_flags_ = opcode == kPushf;
 }
 
 int Dos16::OnInterrupt(x86emu_s *emu, uint8_t num, unsigned type) {
@@ -206,7 +234,8 @@ bool Dos16::Execute(uint32_t stop_linear) {
     stop_linear_ = stop_linear;
     failure_.clear();
     exited_ = false;
-    emu_->max_instr = kMaxInstructions;
+    // The instruction counter runs on across runs of one instance.
+    emu_->max_instr = emu_->x86.R_TSC + kMaxInstructions;
     x86emu_run(emu_, X86EMU_RUN_LOOP | X86EMU_RUN_MAX_INSTR);
     regs_ = ReadRegs();
     EXPECT_EQ(failure_, "");

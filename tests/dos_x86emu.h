@@ -1,9 +1,9 @@
 // The 16-bit code of SCRSEL.COM and of the run-time's test image DOSRT.COM,
 // run on the host in libx86emu: the very bytes that MS-DOS would run.
 //
-// The image is loaded behind a PSP at segment kSeg, with a command tail and
-// an environment block; INT 21h functions 40h (write), 4400h (device
-// information) and 4Ch (exit) are answered here, INT 18h and INT 2Fh are
+// The image is loaded behind a PSP at segment kSeg, with a command tail, an
+// environment block and a memory block of 64 KB unless a test sets it; INT 21h functions 40h
+// (write), 4400h (device information) and 4Ch (exit) are answered here, INT 18h and INT 2Fh are
 // recorded and handed to an optional handler, and any other interrupt
 // fails the run. Symbols come from the image's ELF file beside it.
 #ifndef SCRSEL_TESTS_DOS_X86EMU_H
@@ -43,6 +43,14 @@ class Dos16 {
     void SetEnvironment(const std::string &block);
     // What IOCTL 4400h says of stdout.
     void SetStdoutIsConsole(bool console) { console_ = console; }
+    // The memory block DOS gave the program, in paragraphs from the PSP
+    // (PSP:2 holds the segment just past it); 64 KB unless set.
+    void SetBlockParagraphs(uint16_t paragraphs);
+    // The CPU whose FLAGS PUSHF shows: bits 12-15 as an 8086 (all set) or
+    // an 80286 in real mode (all clear) keeps them. libx86emu itself is a
+    // later CPU, so the other instructions run as there.
+    enum class Cpu { k8086, k80286, k80386 };
+    void SetCpu(Cpu cpu) { cpu_ = cpu; }
 
     // Runs the program from 0100h, as DOS starts it, until INT 21h 4Ch or
     // until `stop` (a symbol) is reached; returns the exit code, or -1 on
@@ -95,6 +103,7 @@ class Dos16 {
   private:
     static int OnInterrupt(x86emu_s *emu, uint8_t num, unsigned type);
     static int OnCode(x86emu_s *emu);
+    void ModelFlagsHigh();
     int Interrupt21();
     Regs ReadRegs() const;
     void WriteRegs(const Regs &r);
@@ -103,6 +112,9 @@ class Dos16 {
     x86emu_s *emu_;
     std::map<std::string, uint16_t> symbols_;
     bool console_ = true;
+    Cpu cpu_ = Cpu::k80386;
+    uint8_t popped_high_ = 0;    // FLAGS bits 12-14 of the last POPF, in the high byte
+    bool pushed_flags_ = false;  // the last instruction was a PUSHF
     std::vector<Write> writes_;
     std::vector<Interrupt> interrupts_;
     std::function<void(int, Regs &)> bios_;
