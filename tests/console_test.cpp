@@ -8,15 +8,34 @@ namespace {
 using ConsoleTest = SimTest;
 
 TEST_F(ConsoleTest, ConversionsMatchPrintf) {
-    const int ints[] = {0, 1, -1, 9, 10, 255, 32767, -32768, 65535, 2147483647, -2147483647 - 1};
+    // Within 16 bits the host's printf is the reference.
+    const int ints[] = {0, 1, -1, 9, 10, 255, 4096, 32767, -32768};
     for (int v : ints) {
         ResetAll();
-        FPrint(kStdout, "[%d|%x]", v, static_cast<unsigned>(v));
-        EXPECT_EQ(SimStdout(), CPrintf("[%d|%x]", v, static_cast<unsigned>(v))) << v;
+        FPrint(kStdout, "[%d|%x]", v, v);
+        EXPECT_EQ(SimStdout(), CPrintf("[%d|%x]", v, static_cast<unsigned short>(v))) << v;
     }
     ResetAll();
     FPrint(kStdout, "a%sb%%c%s", "xyz", "");
     EXPECT_EQ(SimStdout(), CPrintf("a%sb%%c%s", "xyz", ""));
+}
+
+TEST_F(ConsoleTest, NumbersAreSixteenBitsAsOnSCRSELCOM) {
+    // An int of SCRSEL.COM has 16 bits: the host prints what is left of a
+    // wider value there.
+    struct Row {
+        int v;
+        const char *want;
+    };
+    const Row rows[] = {
+        {32768, "-32768|8000"},  {65535, "-1|ffff"},       {65536, "0|0"},  {0x12345, "9029|2345"},
+        {2147483647, "-1|ffff"}, {-2147483647 - 1, "0|0"}, {-65536, "0|0"}, {-32769, "32767|7fff"},
+    };
+    for (const Row &r : rows) {
+        ResetAll();
+        FPrint(kStdout, "%d|%x", r.v, r.v);
+        EXPECT_EQ(SimStdout(), r.want) << r.v;
+    }
 }
 
 TEST_F(ConsoleTest, LongTextArrivesWholeInOrder) {

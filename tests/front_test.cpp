@@ -90,6 +90,16 @@ TEST(FrontTest, RejectedArguments) {
     }
 }
 
+TEST(FrontTest, NoArgumentsAtAllIsTheHelpCommand) {
+    // execve allows an empty argv: argc 0, argv[0] the terminating null.
+    Outcome want = Invoke({"?"});
+    ResetAll();
+    char *argv[] = {nullptr};
+    EXPECT_EQ(ScrselMain(0, argv), 0);
+    EXPECT_EQ(SimStdout(), want.out);
+    EXPECT_EQ(SimStderr(), "");
+}
+
 TEST(FrontTest, SwitchesSetTheOptionFlags) {
     struct Row {
         std::vector<std::string> args;

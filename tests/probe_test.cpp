@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "machine/drivers.h"
+#include "machine/platform.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -107,6 +108,20 @@ TEST_F(ProbeTest, Bios30DetectionByTheBuffer) {
         EXPECT_STREQ(op.buf_out.c_str(), r.after);
         EXPECT_EQ(op.buf_out.size(), 15u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The simulated far addresses are slots; a ninth object must not share one.
+TEST(FarAddrDeathTest, RunningOutOfFarAddressesStopsTheRun) {
+    SimReset();
+    static char objects[9];
+    for (unsigned i = 0; i < 8; ++i) FarAddr(&objects[i]);
+    EXPECT_EQ(FarAddr(&objects[3]), FarAddr(&objects[3]));  // the same object, the same slot
+    EXPECT_DEATH(FarAddr(&objects[8]), "far addresses are taken");
+    SimReset();
 }
 
 }  // namespace

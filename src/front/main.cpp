@@ -16,7 +16,9 @@ int ScrselMain(int argc, char *argv[]) {
         if (opt[0] == '-' || opt[0] == '/') CheckOption(opt + 1);
     }
     // No command at all is the help command: the same screen and status.
-    const char *arg = argc == 1 ? "?" : argv[1];
+    // argc can even be 0 (execve allows an empty argv), and then there is
+    // no argv[1] to read.
+    const char *arg = argc < 2 ? "?" : argv[1];
     if (arg[0] == '\0' || arg[1] == '\0') {
         // Signed on purpose: bytes from 80h up stay negative and never
         // fold onto a command letter.

@@ -51,15 +51,16 @@ void VPrint(int handle, const char *fmt, va_list ap) {
             if (c == 's') {
                 text = va_arg(ap, const char *);
             } else if (c == 'd' || c == 'x') {
+                // An int of SCRSEL.COM is 16 bits: only the low half of the
+                // host's int is printed, as SCRSEL.COM would print it.
                 int v = va_arg(ap, int);
-                unsigned magnitude = static_cast<unsigned>(v);
+                unsigned magnitude = static_cast<unsigned short>(v);
                 unsigned base = 16;
                 if (c == 'd') {
                     base = 10;
-                    if (v < 0) {
-                        Put('-');
-                        magnitude = 0u - magnitude;
-                    }
+                    short s = static_cast<short>(v);
+                    magnitude = static_cast<unsigned>(s < 0 ? -s : s);
+                    if (s < 0) Put('-');
                 }
                 char *p = last;
                 do {

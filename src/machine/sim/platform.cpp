@@ -2,6 +2,8 @@
 // then carried out on g_machine.
 #include "machine/platform.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,7 +26,9 @@ void Capture(int handle, const char *buf, unsigned len) {
 SimOutputSink g_sink = Capture;
 
 // Far addresses handed out by FarAddr: offset = slot index in the
-// program's segment, so a handler can find the object again.
+// program's segment, so a handler can find the object again. A run needs
+// one; running out means a caller that never lets go, and sharing a slot
+// would hand a driver the wrong object, so it stops the run.
 const unsigned kFarSlots = 8;
 char *g_far[kFarSlots];
 unsigned g_far_used = 0;
@@ -86,7 +90,11 @@ FARPTR FarAddr(void *obj) {
     for (unsigned i = 0; i < g_far_used; ++i) {
         if (g_far[i] == obj) return (FARPTR{kSimProgramSeg} << 16) | i;
     }
-    unsigned slot = g_far_used < kFarSlots ? g_far_used++ : kFarSlots - 1;
+    if (g_far_used == kFarSlots) {
+        std::fprintf(stderr, "simulated FarAddr: all %u far addresses are taken\n", kFarSlots);
+        std::abort();
+    }
+    unsigned slot = g_far_used++;
     g_far[slot] = static_cast<char *>(obj);
     return (FARPTR{kSimProgramSeg} << 16) | slot;
 }

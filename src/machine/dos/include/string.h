@@ -1,5 +1,6 @@
-// The few string functions of the .COM run-time (dos/string.cpp). The host's
-// C library has no 16-bit build, so the DOS build finds this header first.
+// The few string functions of the .COM run-time (machine/dos/string.S). The
+// host's C library has no 16-bit build, so the DOS build finds this header
+// first.
 #ifndef SCRSEL_DOS_STRING_H
 #define SCRSEL_DOS_STRING_H
 
