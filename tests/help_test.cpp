@@ -1,3 +1,5 @@
+// The help screen, byte for byte, and the banner that it shares with the
+// report.
 #include "front/help.h"
 
 #include "sim_fixture.h"
@@ -52,7 +54,9 @@ TEST_F(HelpTest, SameScreenForEveryWayIn) {
 }
 
 TEST_F(HelpTest, BannerOpensHelpAndReport) {
-    EXPECT_EQ(std::string(::kBanner), kBanner);
+    RunScrsel({});
+    EXPECT_EQ(SimStdout().substr(0, sizeof kBanner - 1), kBanner);
+    ResetAll();
     RunScrsel({"i"});
     EXPECT_EQ(SimStdout().substr(0, sizeof kBanner - 1), kBanner);
 }

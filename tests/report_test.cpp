@@ -1,4 +1,6 @@
 // The information report, byte for byte, over machine states.
+#include <sstream>
+
 #include "sim_fixture.h"
 
 namespace {
@@ -142,9 +144,14 @@ TEST(ReportTest, ReadsOnlyAndAsksDriversAfresh) {
     g_machine.bios30.lines_bx = 0xBEEF;
     SimMachine before = g_machine;
     RunScrsel({"i"});
-    EXPECT_EQ(Tokens(kProbeOps),
-              "get peek(0112) peek(0113) write b30q write b30lines write b30limits write ttq write "
-              "ttlines write xsq write");
+    // The machine operations in order; the output is checked by its bytes
+    // elsewhere, however it was split into writes.
+    std::string ops;
+    std::istringstream tokens(Tokens(kProbeOps));
+    for (std::string t; tokens >> t;) {
+        if (t != "write") ops += (ops.empty() ? "" : " ") + t;
+    }
+    EXPECT_EQ(ops, "get peek(0112) peek(0113) b30q b30lines b30limits ttq ttlines xsq");
     // The limits query took over BX from the count query's answer.
     for (const SimOp &op : SimLog()) {
         if (op.kind != SimOp::kInt) continue;

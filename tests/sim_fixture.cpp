@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "front/options.h"
+#include "display/recipes.h"
 #include "machine/probe.h"
 
 void ResetAll() {

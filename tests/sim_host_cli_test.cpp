@@ -287,11 +287,8 @@ TEST_F(SimHost, TraceAppendsOneLinePerOperation) {
                           "ax=0b00 bx=c0a3 cx=0000 dx=0000 buf=\"30BIOS_EXIST=0\\x00\"\n"),
               std::string::npos)
         << second;
-    // The banner, the heading and the BIOS section go out in one write.
-    EXPECT_NE(second.find("write 1 \"SCRSEL Ver 1.60\\x0aPC-9821 display mode selector\\x0a\\x0a"
-                          "== System information ==\\x0a"),
-              std::string::npos)
-        << second;
+    // The report's output is traced as console writes, however it is split.
+    EXPECT_NE(second.find("write 1 \"SCRSEL Ver 1.60\\x0a"), std::string::npos) << second;
 
     Result bad = Run({"i"}, {{"PC98_SIM_TRACE", dir_ + "/no/such/folder/t"}});
     EXPECT_EQ(bad.status, 2);

@@ -1,70 +1,79 @@
+// The mode recipes: seven of one common pattern, as rows, and v and x with
+// logics of their own.
 #include "display/recipes.h"
 
 #include "display/primitives.h"
-#include "front/options.h"
 #include "machine/drivers.h"
 #include "machine/platform.h"
 #include "machine/probe.h"
 
+signed char b30mode = 1;
+signed char bVmode = 1;
+
 namespace {
 
-// Seven recipes share one pattern and differ only in these points. Where a
-// flag chooses between two values handed to a primitive, its bit is the bit
-// in which the two values differ, so the value is a mask away.
-enum : unsigned char {
-    kExtended = 1,      // TT-API's extended mode after the mode change; result 1
-    k256 = 2,           // 256 colours, else 8/16
-    kHi = 4,            // 31 kHz scan (0Ch), else 24 kHz (08h)
-    kNoPal = 8,         // no colour-mode call
-    k480 = 16,          // screen mode 31h (640x480, 25 lines), else 21h
-    kGate21 = 32,       // needs bExGraphics21 rather than bExGraphics
-    kEarly = 64,        // TT-API's standard mode right after the gate
-    kBeforeGate = 128,  // TT-API's standard mode even before the gate
+// The points in which the recipes of n, h, t, u, m, o and w differ.
+
+// What the recipe asks of a resident TT-API, and when. Asked for its
+// standard mode, TT-API keeps the DOS text-line bytes itself.
+enum TtApiCall : unsigned char {
+    kStandardBeforeGate,  // standard mode, before the capability is tested
+    kStandardAfterGate,   // standard mode, before the previous mode is read
+    kStandardAfterMode,   // standard mode, once the new mode is on the screen
+    kExtendedAfterMode,   // extended mode, once the new mode is on the screen;
+                          // without it the recipe fails
 };
-static_assert((kScan24 | kHi) == kScan31, "kHi is the bit of the 31 kHz scan");
-static_assert((kMode400 | k480) == kMode480T25, "k480 is the bit of the 640x480 mode");
 
-}  // namespace
+enum Colours : unsigned char {
+    kColours8_16,   // SetPalMode(0)
+    kColours256,    // SetPalMode(1)
+    kColoursAsSet,  // no colour-mode call: the screen mode sets them
+};
 
-int RunCommonRecipe(unsigned char recipe) {
-    int err = 0;
-    if (recipe & kBeforeGate) err = SetStandardMode();
-    if (!(recipe & kGate21 ? bExGraphics21 : bExGraphics)) {
+struct CommonRecipe {
+    const signed char *gate;  // the capability flag that the command needs
+    TtApiCall tt_api;
+    unsigned char scanmode;
+    unsigned char scrnmode;
+    Colours colours;
+};
+
+// clang-format off
+//                               gate            TT-API               scan     screen mode  colours
+const CommonRecipe kRecipe25    {&bExGraphics,   kStandardAfterMode,  kScan24, kMode400,    kColours8_16};
+const CommonRecipe kRecipe25hi  {&bExGraphics,   kStandardAfterMode,  kScan31, kMode400,    kColours8_16};
+const CommonRecipe kRecipe3n    {&bExGraphics,   kExtendedAfterMode,  kScan24, kMode400,    kColours8_16};
+const CommonRecipe kRecipe3nhi  {&bExGraphics,   kExtendedAfterMode,  kScan31, kMode400,    kColours8_16};
+const CommonRecipe kRecipe25M   {&bExGraphics21, kStandardAfterGate,  kScan24, kMode400,    kColours256};
+const CommonRecipe kRecipe25Mhi {&bExGraphics21, kStandardBeforeGate, kScan31, kMode400,    kColours256};
+const CommonRecipe kRecipe25W   {&bExGraphics,   kStandardAfterGate,  kScan31, kMode480T25, kColoursAsSet};
+// clang-format on
+
+int RunCommonRecipe(const CommonRecipe &recipe) {
+    int tt_asked = 0;  // TT-API is resident and has been asked
+    if (recipe.tt_api == kStandardBeforeGate) tt_asked = SetStandardMode();
+    if (!*recipe.gate) {
         ErrNoFunction();
         return 1;
     }
-    if (recipe & kEarly) err = SetStandardMode();
+    if (recipe.tt_api == kStandardAfterGate) tt_asked = SetStandardMode();
     int scrnmode = GetScrnMode();
     // Coming from a 25-line mode the screen and the DOS bytes already fit.
     int from25 = scrnmode == kMode400 || scrnmode == kMode480T25;
     if (!from25) ClearScreen();
-    SetScrnMode(kScan24 | (recipe & kHi), kMode400 | (recipe & k480));
-    if (!(recipe & kNoPal)) SetPalMode(recipe & k256 ? 1 : 0);
+    SetScrnMode(recipe.scanmode, recipe.scrnmode);
+    if (recipe.colours == kColours8_16) SetPalMode(0);
+    if (recipe.colours == kColours256) SetPalMode(1);
     EnableDisplay();
-    if (!(recipe & (kEarly | kBeforeGate))) {
-        err = recipe & kExtended ? SetExtendedMode() : SetStandardMode();
-    }
+    if (recipe.tt_api == kStandardAfterMode) tt_asked = SetStandardMode();
+    if (recipe.tt_api == kExtendedAfterMode) tt_asked = SetExtendedMode();
     // A resident TT-API keeps the DOS text-line bytes itself.
-    if (err) return 0;
+    if (tt_asked) return 0;
     if (!from25) SetDos25();
-    return recipe & kExtended;
+    return recipe.tt_api == kExtendedAfterMode;
 }
 
-namespace {
-enum : unsigned char {
-    kRecipe25 = 0,
-    kRecipe25hi = kHi,
-    kRecipe3n = kExtended,
-    kRecipe3nhi = kHi | kExtended,
-    kRecipe25M = kGate21 | kEarly | k256,
-    kRecipe25Mhi = kHi | kGate21 | kBeforeGate | k256,
-    kRecipe25W = kHi | k480 | kNoPal | kEarly,
-};
 }  // namespace
-
-const unsigned char kCommonRecipes[7] = {
-    kRecipe25, kRecipe25hi, kRecipe3n, kRecipe3nhi, kRecipe25M, kRecipe25Mhi, kRecipe25W,
-};
 
 int SetMode25() { return RunCommonRecipe(kRecipe25); }
 int SetMode25hi() { return RunCommonRecipe(kRecipe25hi); }

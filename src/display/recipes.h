@@ -1,6 +1,7 @@
-// The mode recipes, one per mode command. Each returns 0 when the mode has
-// been set and 1 when the machine cannot do it (t and u also return 1 when
-// TT-API has no extended mode to offer).
+// The mode recipes, one per mode command, and the two option flags that the
+// recipe of v reads. Each recipe returns 0 when the mode has been set and 1
+// when the machine cannot do it (t and u also return 1 when TT-API has no
+// extended mode to offer).
 #ifndef SCRSEL_DISPLAY_RECIPES_H
 #define SCRSEL_DISPLAY_RECIPES_H
 
@@ -14,9 +15,11 @@ int SetMode25W();    // w: 640x480, 256 colours, 25 lines, 31 kHz
 int SetMode30();     // v: 640x480, 256 colours, 30 lines, 31 kHz
 int SetMode30X();    // x: v, then 8/16 colours
 
-// The recipes of n, h, t, u, m, o and w are one routine and a byte each
-// that says how it differs; these are the bytes, in that order.
-extern const unsigned char kCommonRecipes[7];
-int RunCommonRecipe(unsigned char recipe);
+// How command v (and x through it) treats a resident TT-API. Booleans, both
+// 1 at start; only the switches after the command change them
+// (front/options.h).
+extern signed char b30mode;  // -T: standard mode first, its 30-line setting after the
+                             // mode change; -t: the 30-line setting before it
+extern signed char bVmode;   // -V: v drives TT-API; -v: v leaves it alone
 
 #endif

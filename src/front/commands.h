@@ -1,6 +1,17 @@
-// The command table: which routine a folded command character runs.
+// The command table: for each command its letter, the routine it runs and
+// its line on the help screen. Dispatch and the help screen both read it.
 #ifndef SCRSEL_FRONT_COMMANDS_H
 #define SCRSEL_FRONT_COMMANDS_H
+
+struct Command {
+    char letter;       // as folded: upper case, and "?" (which "_" folds to)
+    int (*run)();      // returns the exit status, 0 or 1
+    const char *help;  // its whole line on the help screen
+};
+
+// In the order of the help screen.
+extern const Command kCommands[];
+extern const unsigned kCommandCount;
 
 // Runs the routine that the folded command character cmd names and returns
 // its result, 0 or 1; -1, with nothing run, when cmd names no command.

@@ -1,13 +1,10 @@
-// The option flags and the switch that sets them.
+// The switches after the command.
 #ifndef SCRSEL_FRONT_OPTIONS_H
 #define SCRSEL_FRONT_OPTIONS_H
 
-// Booleans, a byte each like the capability flags. Both start at 1; only the recipe of command v
-// (and x through it) reads them.
-extern signed char b30mode;  // -T / -t: ask TT-API for its 30-line setting
-extern signed char bVmode;   // -V / -v: let command v drive TT-API at all
-
-// Applies one switch; opt points just behind its "-" or "/".
+// Applies one switch to the option flags of command v (display/recipes.h);
+// opt points just behind its "-" or "/". Only its first letter counts, and
+// an unknown letter changes nothing.
 void CheckOption(const char *opt);
 
 #endif
