@@ -2,8 +2,6 @@
 # (src/machine/dos), built with cmake/dos-toolchain.cmake and linked by dos-com.ld into
 # a flat .COM image; bench/size shows where its bytes go.
 
-set(SCRSEL_COM_BUDGET 4096 CACHE STRING "Largest SCRSEL.COM, in bytes, that the build accepts")
-
 # The run-time and the calls that need more than one instruction are
 # hand-written 16-bit assembly (.code16: no operand-size prefixes but where
 # a 32-bit register is meant); they follow the compiled code's conventions
@@ -27,33 +25,7 @@ set(SCRSEL_DOS_RUNTIME
   ${SCRSEL_DOS_BACKEND}/main.cpp
 )
 
-# Code generation, chosen by measuring the image with bench/size. Every
-# 32-bit operation and every register-based address costs a prefix byte in
-# -m16 code, so what counts is fewer instructions and calls. Bytes saved by
-# each flag, against the final set without it:
-#   -flto                           480  inlining and dead-code removal
-#                                        across the sources
-#   -fomit-frame-pointer            212
-#   -Oz (rather than -Os)            56
-#   -mpreferred-stack-boundary=2     40  no stack realignment
-#   --param=uninlined-function-insns=0
-#                                    32  g++ rates a call dearer than it is
-#                                        next to the prefixed code it would
-#                                        inline instead; this keeps small
-#                                        routines of several callers out of
-#                                        line
-#   -malign-data=abi                 28  no padding of arrays to 32 bytes
-#   -fno-tree-ch                     28
-#   -fno-expensive-optimizations     32  (measured with the rest in place)
-#   -fno-shrink-wrap                  8
-#   -flive-range-shrinkage            8
-#   -freorder-blocks-algorithm=simple 6
-#   -fno-tree-ter                     7
-#   -mregparm=3                       0  with LTO the local functions take
-#                                        their arguments in registers anyway
-# -ffunction-sections/-fdata-sections cost 4 bytes under LTO; -fno-jump-tables,
-# -mrtd and -mtune change nothing. -fno-tree-loop-distribute-patterns keeps
-# the string functions from becoming calls to themselves.
+# Code generation for size; what each flag saves is in docs/size.md.
 set(SCRSEL_DOS_CODE_FLAGS
   -Oz
   -flto
@@ -61,14 +33,9 @@ set(SCRSEL_DOS_CODE_FLAGS
   -mpreferred-stack-boundary=2
   -malign-data=abi
   -fomit-frame-pointer
-  -fno-tree-ch
   -fno-expensive-optimizations
-  -fno-shrink-wrap
   -flive-range-shrinkage
-  -freorder-blocks-algorithm=simple
-  -fno-tree-ter
   --param=uninlined-function-insns=0
-  -fno-tree-loop-distribute-patterns
 )
 
 add_executable(scrsel_com ${SCRSEL_CORE_SOURCES} ${SCRSEL_DOS_RUNTIME})
@@ -116,7 +83,8 @@ add_custom_command(TARGET dos_runtime_image POST_BUILD
 # to run and to measure.
 enable_testing()
 add_test(NAME scrsel_com_size_budget
-  COMMAND ${CMAKE_COMMAND} -DCOM=${CMAKE_BINARY_DIR}/SCRSEL.COM -DBUDGET=${SCRSEL_COM_BUDGET}
+  COMMAND ${CMAKE_COMMAND} -DCOM=${CMAKE_BINARY_DIR}/SCRSEL.COM
+          -DBUDGET_FILE=${CMAKE_CURRENT_LIST_DIR}/size-budget.txt
           -P ${CMAKE_CURRENT_LIST_DIR}/dos-size-budget.cmake)
 
 # cmake --build build-dos --target size: where the bytes go.

@@ -1,6 +1,9 @@
+// The display primitives: each one CRT BIOS call, the MS-DOS text-line
+// bytes, or one fixed text.
 #include "display/primitives.h"
 
 #include "machine/calls.h"
+#include "machine/out_of_line.h"
 #include "machine/platform.h"
 
 namespace {
@@ -16,14 +19,12 @@ void SetDosLines(unsigned char last_line) {
 
 }  // namespace
 
-// Out of line, as are SetPalMode, EnableDisplay and ClearScreen: inlined at
-// their call sites they cost more than the calls.
-__attribute__((noinline)) void SetScrnMode(int scanmode, int scrnmode) {
+void SetScrnMode(int scanmode, int scrnmode) {
     CallInt18(AxBx(static_cast<unsigned short>(0x3000 + scanmode),
                    static_cast<unsigned short>(scrnmode << 8)));
 }
 
-__attribute__((noinline)) void SetPalMode(int pmode) {
+SCRSEL_OUT_OF_LINE void SetPalMode(int pmode) {
     ClearRegs();
     g_reg.r_ax = 0x4D00;
     g_reg.r_cx = static_cast<unsigned short>(pmode << 8);
@@ -35,7 +36,7 @@ int GetScrnMode() {
     return g_reg.r_bx >> 8;
 }
 
-__attribute__((noinline)) void EnableDisplay() { CallInt18(AxBx(0x0C00)); }
+SCRSEL_OUT_OF_LINE void EnableDisplay() { CallInt18(AxBx(0x0C00)); }
 
 // Texts without a "%", so the formatter writes them as they stand.
 void ErrNoFunction() { FPrint(kStderr, "この機能は現在のシステムでは実行できません。\n"); }
@@ -44,4 +45,4 @@ void SetDos25() { SetDosLines(24); }
 
 void SetDos30() { SetDosLines(29); }
 
-__attribute__((noinline)) void ClearScreen() { FPrint(kStdout, "\x1b[2J"); }
+SCRSEL_OUT_OF_LINE void ClearScreen() { FPrint(kStdout, "\x1b[2J"); }

@@ -1,10 +1,11 @@
+// The register block and the INT 18h calls on it.
 #include "machine/calls.h"
 
 REGPACK g_reg;
 
 void ClearRegs() { g_reg = REGPACK{}; }
 
-__attribute__((noinline)) void Int18() { intr(0x18, &g_reg); }
+void Int18() { intr(0x18, &g_reg); }
 
 void CallInt18(unsigned long bx_ax) {
     ClearRegs();

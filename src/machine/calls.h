@@ -8,20 +8,15 @@
 
 extern REGPACK g_reg;
 
-// Clears g_reg, for a call with inputs beyond AX and BX. The callers fill
-// and read g_reg by name: an absolute address is shorter in 16-bit code than
-// one formed from a register.
+// Clears g_reg, for a call with inputs beyond AX and BX.
 void ClearRegs();
 
-// AX and BX of a call as one 32-bit value, AX in the low half: in 16-bit
-// code one operand is loaded at each call site where two cost twice as much.
+// AX and BX of a call as one value, AX in the low half.
 constexpr unsigned long AxBx(unsigned short ax, unsigned short bx = 0) {
     return static_cast<unsigned long>(bx) << 16 | ax;
 }
 
-// INT 18h with g_reg as it stands, the answer back in it. Out of line: the
-// block's address and the interrupt number cost more at each call site than
-// the call.
+// INT 18h with g_reg as it stands, the answer back in it.
 void Int18();
 
 // INT 18h with AX and BX (AxBx), every other input 0; the answer is in

@@ -1,3 +1,4 @@
+// The presence tests of the three resident 30-line drivers.
 #include <string.h>
 
 #include "machine/calls.h"
@@ -11,8 +12,6 @@ const char kDetectText[] = "30BIOS_EXIST=0";
 int isExist30bios() {
     // 30BIOS shows itself by changing this text in our buffer; every other
     // handler of INT 18h leaves it alone.
-    // Filled by a loop: the only copy of the program, and shorter than a
-    // call to memcpy together with memcpy itself.
     char ChkStr[15];
     for (unsigned i = 0; i < sizeof ChkStr; ++i) ChkStr[i] = kDetectText[i];
     FARPTR ptrChkStr = FarAddr(ChkStr);

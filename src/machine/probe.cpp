@@ -1,3 +1,4 @@
+// The start-up probe: the capability flags from the BIOS work area and TT-API.
 #include "machine/probe.h"
 
 #include "machine/drivers.h"

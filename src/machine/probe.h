@@ -2,8 +2,7 @@
 #ifndef SCRSEL_MACHINE_PROBE_H
 #define SCRSEL_MACHINE_PROBE_H
 
-// Booleans, 0 or 1. A byte each: in 16-bit code a byte or a word needs no
-// operand-size prefix, and a byte is the shortest to set and to test.
+// Booleans, 0 or 1, set once at start-up.
 extern signed char bExGraphics21;  // 0000:045Ch nonzero: the 640x400 256-colour modes
 extern signed char bExGraphicsGS;  // 0000:0458h nonzero
 extern signed char bExGraphics;    // either of the two: the extended CRT BIOS

@@ -1,3 +1,4 @@
+// TT-API's three mode selections.
 #include "machine/calls.h"
 #include "machine/drivers.h"
 #include "machine/platform.h"
