@@ -2,7 +2,6 @@
 #include "front/main.h"
 
 #include "front/commands.h"
-#include "front/help.h"
 #include "front/options.h"
 #include "machine/platform.h"
 #include "machine/probe.h"
