@@ -63,23 +63,19 @@ int GetInformation() {
     int spacing = peekb(0x0060, 0x0113);
 
     PutBanner();
-    FPrint(kStdout, "== System information ==\n");
-    FPrint(kStdout, "[BIOS Information]\n");
-    if (bExGraphics) {
-        FPrint(kStdout, "拡張CRT-BIOSがサポートされています。\n");
-    } else {
-        FPrint(kStdout, "拡張CRT-BIOSがサポートされていません。\n");
-    }
-    FPrint(kStdout, "画面モード: %x(%s)\n", scrnmode, ResolutionName(scrnmode));
-    FPrint(kStdout, "最大行数: %d\n", lines);
-    if (spacing) {
-        FPrint(kStdout, "行間無し\n");
-    } else {
-        FPrint(kStdout, "行間あり\n");
-    }
-    FPrint(kStdout, "\n");
-
-    FPrint(kStdout, "[30API Information]\n");
+    FPrint(kStdout,
+           "== System information ==\n"
+           "[BIOS Information]\n");
+    FPrint(kStdout, bExGraphics ? "拡張CRT-BIOSがサポートされています。\n"
+                                : "拡張CRT-BIOSがサポートされていません。\n");
+    FPrint(kStdout,
+           "画面モード: %x(%s)\n"
+           "最大行数: %d\n",
+           scrnmode, ResolutionName(scrnmode), lines);
+    FPrint(kStdout, spacing ? "行間無し\n" : "行間あり\n");
+    FPrint(kStdout,
+           "\n"
+           "[30API Information]\n");
     if (isExist30bios()) {
         FPrint(kStdout, "３０ＢＩＯＳが存在します。\n");
         Show30biosStatus();
