@@ -12,7 +12,7 @@ const char kDetectText[] = "30BIOS_EXIST=0";
 int isExist30bios() {
     // 30BIOS shows itself by changing this text in our buffer; every other
     // handler of INT 18h leaves it alone.
-    char ChkStr[15];
+    char ChkStr[sizeof kDetectText];
     for (unsigned i = 0; i < sizeof ChkStr; ++i) ChkStr[i] = kDetectText[i];
     FARPTR ptrChkStr = FarAddr(ChkStr);
     ClearRegs();
