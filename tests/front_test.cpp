@@ -4,7 +4,6 @@
 
 #include "display/recipes.h"
 #include "front/help.h"
-#include "front/options.h"
 #include "info/report.h"
 #include "machine/probe.h"
 #include "sim_fixture.h"
