@@ -11,7 +11,7 @@ const fs = require('fs');
 const path = require('path');
 const { PNG } = require('pngjs');
 const guard = require('./asyncify-guard');
-const { buildFixtures } = require('./fixtures');
+const { buildFixtures, LOGMAX } = require('./fixtures');
 const { decodeTextVram } = require('./screen');
 
 const DIST = path.join(__dirname, '..', 'node_modules', 'emulators', 'dist');
@@ -65,7 +65,6 @@ function dosboxConf({ egc = true, autoexec }) {
 }
 
 const END_MARK = '@@END@@';
-const SNAP_MARK = /@@SNAP ([A-Z0-9_.]+)@@/g;
 
 // The emulator takes file contents by their whole underlying ArrayBuffer,
 // so every file is handed over as a fresh copy of exactly its own bytes
@@ -178,7 +177,7 @@ function parseDump(buf) {
     const count = buf.readUInt16LE(p + 2);
     p += 4;
     const calls = [];
-    for (let i = 0; i < Math.min(count, 64); i++, p += 4) {
+    for (let i = 0; i < Math.min(count, LOGMAX); i++, p += 4) {
       calls.push({ ax: buf.readUInt16LE(p), bx: buf.readUInt16LE(p + 2) });
     }
     out[id] = { int, count, calls };
@@ -218,6 +217,8 @@ class Machine {
     this.scanned = 0;
     this.frames = new Map();
     this.waiters = [];
+    // SNAP's mark; a /g pattern keeps its place in lastIndex, so one per machine
+    this.snapMark = /@@SNAP ([A-Z0-9_.]+)@@/g;
     ci.events().onStdout((text) => this._stdout(text));
   }
 
@@ -226,10 +227,11 @@ class Machine {
   _stdout(text) {
     this.console += text;
     // a mark may arrive in pieces: look again from the end of the last whole one
-    SNAP_MARK.lastIndex = this.scanned;
+    const mark = this.snapMark;
+    mark.lastIndex = this.scanned;
     let m;
-    while ((m = SNAP_MARK.exec(this.console)) !== null) {
-      this.scanned = SNAP_MARK.lastIndex;
+    while ((m = mark.exec(this.console)) !== null) {
+      this.scanned = mark.lastIndex;
       const snap = { width: this.ci.width(), height: this.ci.height(), rgba: null };
       this.frames.set(m[1], snap);
       // screenshot() copies the frame it holds before it returns its promise
