@@ -65,6 +65,8 @@ function dosboxConf({ egc = true, autoexec }) {
 }
 
 const END_MARK = '@@END@@';
+// The longest batch line COMMAND.COM takes whole.
+const BATCH_LINE_MAX = 126;
 
 // The emulator takes file contents by their whole underlying ArrayBuffer,
 // so every file is handed over as a fresh copy of exactly its own bytes
@@ -152,7 +154,7 @@ function plan(steps) {
   }
   lines.push('echo ' + END_MARK);
   for (const l of lines) {
-    if (l.length > 126) throw new Error('batch line too long for DOS: ' + l);
+    if (l.length > BATCH_LINE_MAX) throw new Error('batch line too long for DOS: ' + l);
     if (!/^[\x20-\x7e]*$/.test(l)) throw new Error('batch lines must be printable ASCII: ' + JSON.stringify(l));
   }
   return { batch: lines.join('\r\n') + '\r\n', reads };
@@ -343,4 +345,4 @@ async function runDos({ egc = true, files = {}, steps = [], outputs = [], timeou
   }
 }
 
-module.exports = { runDos, boot, dosboxConf, plan, loadEmulators, guardInfo: () => guard.install(DIST) };
+module.exports = { runDos, boot, dosboxConf, plan, loadEmulators, BATCH_LINE_MAX, guardInfo: () => guard.install(DIST) };
