@@ -1,13 +1,14 @@
 'use strict';
-// The demo's viewer (show.js, which scripts/demo runs last): its exit
-// status, its usage errors, what it prints and the pictures it writes.
+// The demo: its viewer (show.js, which scripts/demo runs last) with its exit
+// status, usage errors, screens and pictures, and the package install that
+// the demo shares with the test run.
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { execFile } = require('child_process');
+const { execFile, spawnSync } = require('child_process');
 const { PNG } = require('pngjs');
 
 const SHOW = path.join(__dirname, '..', 'show.js');
@@ -76,5 +77,39 @@ test("demo runs: SCRSEL's exit status, the screens and three pictures", { skip, 
     });
   } finally {
     for (const d of dirs) fs.rmSync(d, { recursive: true, force: true });
+  }
+});
+
+// install-packages.sh against an npm stand-in that logs its calls: npm ci
+// runs when nothing or another lockfile was installed, and a failed install
+// is tried again on the next run.
+test('npm ci runs only when the installed packages are not the lockfile\'s', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'packages-'));
+  try {
+    for (const f of ['install-packages.sh', 'package.json', 'package-lock.json']) fs.copyFileSync(path.join(__dirname, '..', f), path.join(dir, f));
+    const bin = path.join(dir, 'bin');
+    fs.mkdirSync(bin);
+    const log = path.join(dir, 'npm.log');
+    fs.writeFileSync(path.join(bin, 'npm'), '#!/bin/sh\necho "$*" >>' + log + '\n[ -z "$NPM_FAILS" ] || exit 1\nrm -rf node_modules && mkdir node_modules\n', { mode: 0o755 });
+    const calls = () => (fs.existsSync(log) ? fs.readFileSync(log, 'utf8').split('\n').filter(Boolean).length : 0);
+    const install = (env = {}) => spawnSync('bash', ['install-packages.sh'], { cwd: dir, env: { ...process.env, PATH: bin + ':' + process.env.PATH, ...env } }).status;
+    const lock = path.join(dir, 'package-lock.json');
+    const steps = [
+      ['fresh', () => {}, {}, 0, 1],
+      ['installed', () => {}, {}, 0, 1],
+      ['lockfile changed', () => fs.appendFileSync(lock, '\n'), {}, 0, 2],
+      ['installed again', () => {}, {}, 0, 2],
+      ['npm ci fails', () => fs.appendFileSync(lock, '\n'), { NPM_FAILS: '1' }, 1, 3],
+      ['retried', () => {}, {}, 0, 4],
+      ['then installed', () => {}, {}, 0, 4],
+    ];
+    for (const [name, change, env, status, count] of steps) {
+      change();
+      assert.equal(install(env), status, name);
+      assert.equal(calls(), count, name);
+    }
+    assert.match(fs.readFileSync(log, 'utf8'), /^ci /);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
   }
 });
