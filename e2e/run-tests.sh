@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end tests in DOSBox-X (PC-98). Installs the npm packages from the
-# lockfile, assembles the DOS fixtures and runs node --test.
+# lockfile when they are not installed yet, assembles the DOS fixtures and
+# runs node --test.
 # SCRSEL_COM names the program under test (default ../build-dos/SCRSEL.COM,
 # relative to this directory); without it the SCRSEL scenarios are skipped.
 set -euo pipefail
@@ -9,7 +10,7 @@ cd "$(dirname "$0")"
 # nasm for the fixtures, and the rest of the project's tools.
 bash ../scripts/setup
 
-npm ci --no-audit --no-fund --loglevel=error
+bash install-packages.sh
 node lib/fixtures.js >/dev/null
 
 export SCRSEL_COM="$(realpath -m "${SCRSEL_COM:-../build-dos/SCRSEL.COM}")"

@@ -22,6 +22,14 @@ function newestSource() {
   return newest;
 }
 
+// The stand-ins' call-log size, from the include that the fixtures build with.
+function readLogMax() {
+  const m = /^LOGMAX\s+equ\s+(\d+)\s*$/m.exec(fs.readFileSync(path.join(SRC_DIR, 'stublog.inc'), 'latin1'));
+  if (!m) throw new Error('no "LOGMAX equ N" in fixtures/stublog.inc');
+  return Number(m[1]);
+}
+const LOGMAX = readLogMax();
+
 // Returns { 'RUN.COM': '/abs/path/RUN.COM', ... } for every fixture.
 function buildFixtures() {
   fs.mkdirSync(OUT_DIR, { recursive: true });
@@ -49,7 +57,7 @@ function buildFixtures() {
   return out;
 }
 
-module.exports = { buildFixtures, FIXTURE_DIR: OUT_DIR };
+module.exports = { buildFixtures, FIXTURE_DIR: OUT_DIR, LOGMAX };
 
 if (require.main === module) {
   const built = buildFixtures();

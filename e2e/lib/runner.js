@@ -11,7 +11,7 @@ const fs = require('fs');
 const path = require('path');
 const { PNG } = require('pngjs');
 const guard = require('./asyncify-guard');
-const { buildFixtures } = require('./fixtures');
+const { buildFixtures, LOGMAX } = require('./fixtures');
 const { decodeTextVram } = require('./screen');
 
 const DIST = path.join(__dirname, '..', 'node_modules', 'emulators', 'dist');
@@ -65,7 +65,8 @@ function dosboxConf({ egc = true, autoexec }) {
 }
 
 const END_MARK = '@@END@@';
-const SNAP_MARK = /@@SNAP ([A-Z0-9_.]+)@@/g;
+// The longest batch line COMMAND.COM takes whole.
+const BATCH_LINE_MAX = 126;
 
 // The emulator takes file contents by their whole underlying ArrayBuffer,
 // so every file is handed over as a fresh copy of exactly its own bytes
@@ -153,7 +154,7 @@ function plan(steps) {
   }
   lines.push('echo ' + END_MARK);
   for (const l of lines) {
-    if (l.length > 126) throw new Error('batch line too long for DOS: ' + l);
+    if (l.length > BATCH_LINE_MAX) throw new Error('batch line too long for DOS: ' + l);
     if (!/^[\x20-\x7e]*$/.test(l)) throw new Error('batch lines must be printable ASCII: ' + JSON.stringify(l));
   }
   return { batch: lines.join('\r\n') + '\r\n', reads };
@@ -178,7 +179,7 @@ function parseDump(buf) {
     const count = buf.readUInt16LE(p + 2);
     p += 4;
     const calls = [];
-    for (let i = 0; i < Math.min(count, 64); i++, p += 4) {
+    for (let i = 0; i < Math.min(count, LOGMAX); i++, p += 4) {
       calls.push({ ax: buf.readUInt16LE(p), bx: buf.readUInt16LE(p + 2) });
     }
     out[id] = { int, count, calls };
@@ -218,6 +219,8 @@ class Machine {
     this.scanned = 0;
     this.frames = new Map();
     this.waiters = [];
+    // SNAP's mark; a /g pattern keeps its place in lastIndex, so one per machine
+    this.snapMark = /@@SNAP ([A-Z0-9_.]+)@@/g;
     ci.events().onStdout((text) => this._stdout(text));
   }
 
@@ -226,10 +229,11 @@ class Machine {
   _stdout(text) {
     this.console += text;
     // a mark may arrive in pieces: look again from the end of the last whole one
-    SNAP_MARK.lastIndex = this.scanned;
+    const mark = this.snapMark;
+    mark.lastIndex = this.scanned;
     let m;
-    while ((m = SNAP_MARK.exec(this.console)) !== null) {
-      this.scanned = SNAP_MARK.lastIndex;
+    while ((m = mark.exec(this.console)) !== null) {
+      this.scanned = mark.lastIndex;
       const snap = { width: this.ci.width(), height: this.ci.height(), rgba: null };
       this.frames.set(m[1], snap);
       // screenshot() copies the frame it holds before it returns its promise
@@ -341,4 +345,4 @@ async function runDos({ egc = true, files = {}, steps = [], outputs = [], timeou
   }
 }
 
-module.exports = { runDos, boot, dosboxConf, plan, loadEmulators, guardInfo: () => guard.install(DIST) };
+module.exports = { runDos, boot, dosboxConf, plan, loadEmulators, BATCH_LINE_MAX, guardInfo: () => guard.install(DIST) };

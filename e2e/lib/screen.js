@@ -6,6 +6,25 @@
 
 const sjis = new TextDecoder('shift_jis');
 
+// The single-byte codes that are not ASCII or half-width katakana are
+// pictures in the PC-98 character set; each stands here as the character it
+// looks like in the emulator's font. 00h-1Fh show the control codes' short
+// names (01h "SH", 02h "SX", ...), 1Ch-1Fh arrows; 00h, 7Fh, A0h and
+// F8h-FFh but FDh are blank. The function-key row is drawn with 00h and
+// FEh cells.
+const CONTROLS = ' ␁␂␃␄␅␆␇␈␉␊␋␌␍␎␏␐␑␒␓␔␕␖␗␘␙␚␛→←↑↓';
+const GRAPHICS_80 = '▁▂▃▄▅▆▇█▏▎▍▌▋▊▉┼┴┬┤├▔─│▕┌┐└┘╭╮╰╯';
+const GRAPHICS_E0 = '═╞╪╡◢◣◥◤♠♥♦♣●○╱╲╳円年月日時分秒     \\  ';
+
+function singleByte(code) {
+  if (code < 0x20) return CONTROLS[code];
+  if (code === 0x7f || code === 0xa0) return ' ';
+  if (code < 0x80) return String.fromCharCode(code);
+  if (code < 0xa0) return GRAPHICS_80[code - 0x80];
+  if (code < 0xe0) return String.fromCharCode(0xff61 + code - 0xa1);
+  return GRAPHICS_E0[code - 0xe0];
+}
+
 function jisToSjis(j1, j2) {
   const s1 = ((j1 + 1) >> 1) + (j1 < 0x5f ? 0x70 : 0xb0);
   const s2 = j1 & 1 ? j2 + (j2 >= 0x60 ? 0x20 : 0x1f) : j2 + 0x7e;
@@ -16,26 +35,26 @@ function jisToSjis(j1, j2) {
 function decodeTextVram(codes, rows) {
   const out = [];
   for (let r = 0; r < rows; r++) {
-    const bytes = [];
+    let line = '';
     for (let c = 0; c < 80; c++) {
       const p = (r * 80 + c) * 2;
       const first = codes[p];
       const second = codes[p + 1];
       if (second === 0) {
-        bytes.push(first < 0x20 || first === 0x7f ? 0x20 : first);
+        line += singleByte(first);
         continue;
       }
       const j1 = (first & 0x7f) + 0x20;
       if (j1 < 0x21 || j1 > 0x7e || second < 0x21 || second > 0x7e) {
-        bytes.push(0x3f);
+        line += '?';
         continue;
       }
-      bytes.push(...jisToSjis(j1, second));
+      line += sjis.decode(Uint8Array.from(jisToSjis(j1, second)));
       // the right half repeats the code (some hardware sets bit 7 of it)
       const q = p + 2;
       if (c + 1 < 80 && (codes[q] & 0x7f) === (first & 0x7f) && codes[q + 1] === second) c++;
     }
-    out.push(sjis.decode(Uint8Array.from(bytes)).replace(/ +$/, ''));
+    out.push(line.replace(/ +$/, ''));
   }
   return out.join('\n');
 }

@@ -73,12 +73,12 @@ const STANDINS = [
   {
     name: 'defaults',
     load: ['TT.COM', 'B30.COM', 'XS.COM'],
-    presence: 0x5454, ttLines: 0x191e, detect: '30BIOS_EXIST=1', b30Lines: 0x1a1f, b30Bx: 0x1400, limits: 0x2214, xs: 0x0000,
+    presence: 0x5454, ttLines: 0x191e, ttDos: [29, 24], detect: '30BIOS_EXIST=1', b30Lines: 0x1a1f, b30Bx: 0x1400, limits: 0x2214, xs: 0x0000,
   },
   {
     name: 'options',
-    load: ['TT.COM P=5400 L=FF01', 'B30.COM D=2 L=0102 M=0304 X=1234', 'XS.COM P=0001'],
-    presence: 0x5400, ttLines: 0xff01, detect: '30BIOS\0EXIST=0', b30Lines: 0x0102, b30Bx: 0x1234, limits: 0x0304, xs: 0x0001,
+    load: ['TT.COM P=5400 L=FF01 D=1615', 'B30.COM D=2 L=0102 M=0304 X=1234', 'XS.COM P=0001'],
+    presence: 0x5400, ttLines: 0xff01, ttDos: [0x15, 0x16], detect: '30BIOS\0EXIST=0', b30Lines: 0x0102, b30Bx: 0x1234, limits: 0x0304, xs: 0x0001,
   },
   {
     name: 'same text back',
@@ -119,7 +119,7 @@ test('driver stand-ins answer as configured and log what they saw', T, async () 
     const hasXS = 'xs' in c;
     assert.equal(r.ints.tt.ax, hasTT ? c.presence : 0x1800, c.name);
     assert.equal(r.ints.ttLines.ax, hasTT ? c.ttLines : 0x1812, c.name);
-    assert.deepEqual([...r.peeks.afterExt, ...r.peeks.afterStd], hasTT ? [29, 24] : [0x17, 0x17], c.name);
+    assert.deepEqual([...r.peeks.afterExt, ...r.peeks.afterStd], hasTT ? c.ttDos : [0x17, 0x17], c.name);
     assert.equal(r.ints.detect.buf.toString('latin1'), c.detect + '\0', c.name);
     assert.equal(r.ints.b30Lines.ax, c.b30Lines, c.name);
     assert.equal(r.ints.b30Lines.bx, c.b30Bx, c.name);

@@ -163,42 +163,46 @@ test('v gives a 640x480 frame, n after it brings back 640x400', T, async () => {
 });
 
 // TT-API calls each mode command makes after the start-up presence query,
-// and its exit status, with the stand-in loaded and without it.
+// its exit status, and the DOS bytes 0060:0111h-0113h it leaves, with the
+// stand-in loaded (one machine, in this order) and without it. The stand-in
+// sets the last-line byte to values of its own (D=), so that the bytes tell
+// its work from SCRSEL's: with TT-API resident SCRSEL leaves them to the
+// driver, except with -v, which writes them itself when the lines change.
+const STD = 0x16; // the stand-in's last line after its standard mode
+const WIDE = 0x1b; // after its extended mode or its 30-line setting
 const WITH_TT = [
-  ['n', [0x1804], 0],
-  ['h', [0x1804], 0],
-  ['t', [0x1805], 0],
-  ['u', [0x1805], 0],
-  ['m', [0x1804], 0],
-  ['o', [0x1804], 0],
-  ['w', [0x1804], 0],
-  ['v', [0x1804, 0x181e], 0],
-  ['v -t', [0x181e], 0],
-  ['v -v', [], 0],
-  ['x', [0x1804, 0x181e], 0],
+  ['n', [0x1804], 0, [0x01, STD, 0x01]],
+  ['h', [0x1804], 0, [0x01, STD, 0x01]],
+  ['t', [0x1805], 0, [0x01, WIDE, 0x01]],
+  ['u', [0x1805], 0, [0x01, WIDE, 0x01]],
+  ['m', [0x1804], 0, [0x01, STD, 0x01]],
+  ['o', [0x1804], 0, [0x01, STD, 0x01]],
+  ['v', [0x1804, 0x181e], 0, [0x01, WIDE, 0x01]],
+  ['v -t', [0x181e], 0, [0x01, WIDE, 0x01]],
+  ['x', [0x1804, 0x181e], 0, [0x01, WIDE, 0x01]],
+  ['w', [0x1804], 0, [0x01, STD, 0x01]],
+  // from w's 25 lines
+  ['v -v', [], 0, [0x00, 0x1d, 0x01]],
 ];
 const WITHOUT_TT = { n: 0, h: 0, t: 1, u: 1, m: 0, o: 0, w: 0, v: 0, x: 0 };
 
 test('mode commands with and without TT-API', T, async () => {
-  const withTT = ['TT.COM', { dump: 'start' }];
-  WITH_TT.forEach(([args], i) => withTT.push(run(args, 'c' + i), { dump: 'd' + i }, { peek: '0060:0112', id: 'p' + i }));
+  const withTT = ['TT.COM D=' + (STD * 256 + WIDE).toString(16).toUpperCase(), { dump: 'start' }];
+  WITH_TT.forEach(([args], i) => withTT.push(run(args, 'c' + i), { dump: 'd' + i }, { peek: '0060:0111', count: 3, id: 'p' + i }));
   // Each from 640x480 (v -v: 30 lines by our own bytes), so that the
   // 25-line commands rewrite the DOS bytes themselves.
   const without = MODES.flatMap((m) => [run('v -v', 'pre' + m), run(m, m), { peek: '0060:0111', count: 3, id: 'p' + m }]);
   const [tt, none] = await Promise.all([boot({ steps: withTT }), boot({ steps: without })]);
 
   let seen = 0;
-  WITH_TT.forEach(([args, calls, status], i) => {
+  WITH_TT.forEach(([args, calls, status, dos], i) => {
     const r = tt.runs['c' + i];
     assert.equal(r.status, status, args);
     assert.equal(r.stderr.length, 0, args);
     const log = tt.dumps['d' + i].T.calls.map((c) => c.ax);
     assert.deepEqual(log.slice(seen), [0x1800, ...calls], args);
     seen = log.length;
-    // The stand-in keeps the last-line byte as a real driver does: 24 for
-    // its standard mode, 29 for the extended mode and the 30-line setting.
-    const last = calls.length ? calls[calls.length - 1] : null;
-    if (last) assert.equal(tt.peeks['p' + i][0], last === 0x1804 ? 24 : 29, args);
+    assert.deepEqual([...tt.peeks['p' + i]], dos, args);
   });
   for (const m of MODES) {
     assert.equal(none.runs[m].status, WITHOUT_TT[m], m);

@@ -1,0 +1,115 @@
+'use strict';
+// The demo: its viewer (show.js, which scripts/demo runs last) with its exit
+// status, usage errors, screens and pictures, and the package install that
+// the demo shares with the test run.
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFile, spawnSync } = require('child_process');
+const { PNG } = require('pngjs');
+
+const SHOW = path.join(__dirname, '..', 'show.js');
+const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
+const skip = fs.existsSync(SCRSEL) ? false : 'no SCRSEL.COM at ' + SCRSEL;
+
+function show(args) {
+  return new Promise((resolve) => {
+    execFile('node', [SHOW, ...args], { env: { ...process.env, SCRSEL_COM: SCRSEL }, timeout: 120000 }, (err, stdout, stderr) => {
+      resolve({ status: err ? err.code : 0, stdout, stderr });
+    });
+  });
+}
+
+test('usage errors: one line on stderr, status 2, nothing run', async () => {
+  const cases = [
+    [['--out'], /--out needs a folder/],
+    [['v', '--out'], /--out needs a folder/],
+    [['x'.repeat(116)], /too long for a DOS command line \(at most 115 characters\)/],
+    [['v', '-t', 'x'.repeat(111)], /too long/],
+    [['あ'], /printable ASCII/],
+  ];
+  const results = await Promise.all(cases.map(([args]) => show(args)));
+  cases.forEach(([args, reason], i) => {
+    const r = results[i];
+    const name = args.join(' ').slice(0, 20);
+    assert.equal(r.status, 2, name);
+    assert.equal(r.stdout, '', name);
+    assert.match(r.stderr, /^demo: [^\n]*; usage: scripts\/demo \[--no-egc\] [^\n]*\n$/, name);
+    assert.match(r.stderr, reason, name);
+  });
+});
+
+const pngSize = (file) => {
+  const png = PNG.sync.read(fs.readFileSync(file));
+  return png.width + 'x' + png.height;
+};
+
+// args, exit status, a line the output must hold, frames before / after the
+// command / after the report
+const RUNS = [
+  [['v'], 0, '(text screen empty: the mode command cleared the screen)', ['640x400', '640x480', '640x480']],
+  [['q'], 1, "SCRSEL: この命令は存在しません'q'", ['640x400', '640x400', '640x400']],
+  [['--no-egc', 'v'], 1, 'この機能は現在のシステムでは実行できません。', ['640x400', '640x400', '640x400']],
+  // the report after n leaves the function-key row on the 25th line
+  [['n'], 0, '      C1     CU     CA     S1     SU       VOID   NWL    INS    REP     ^Z', ['640x400', '640x400', '640x400']],
+];
+
+test("demo runs: SCRSEL's exit status, the screens and three pictures", { skip, timeout: 120000 }, async () => {
+  const dirs = RUNS.map(() => fs.mkdtempSync(path.join(os.tmpdir(), 'demo-')));
+  try {
+    const results = await Promise.all(RUNS.map(([args], i) => show(['--out', dirs[i], ...args])));
+    RUNS.forEach(([args, status, line, frames], i) => {
+      const r = results[i];
+      const name = args.join(' ');
+      assert.equal(r.status, status, name);
+      assert.equal(r.stderr, '', name);
+      const lines = r.stdout.split('\n');
+      assert.ok(lines.includes(line), name + ': no line ' + line + ' in\n' + r.stdout);
+      assert.doesNotMatch(r.stdout, /\ufffd/, name);
+      const pictures = ['before', 'after', 'report'].map((p) => path.join(dirs[i], p + '.png'));
+      assert.deepEqual(pictures.map(pngSize), frames, name);
+      for (const p of pictures) assert.ok(lines.includes(p + '  (' + pngSize(p) + ')'), name + ': lists ' + p);
+      // the command's own screen, not the report's
+      assert.notDeepEqual(fs.readFileSync(pictures[1]), fs.readFileSync(pictures[2]), name);
+    });
+  } finally {
+    for (const d of dirs) fs.rmSync(d, { recursive: true, force: true });
+  }
+});
+
+// install-packages.sh against an npm stand-in that logs its calls: npm ci
+// runs when nothing or another lockfile was installed, and a failed install
+// is tried again on the next run.
+test('npm ci runs only when the installed packages are not the lockfile\'s', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'packages-'));
+  try {
+    for (const f of ['install-packages.sh', 'package.json', 'package-lock.json']) fs.copyFileSync(path.join(__dirname, '..', f), path.join(dir, f));
+    const bin = path.join(dir, 'bin');
+    fs.mkdirSync(bin);
+    const log = path.join(dir, 'npm.log');
+    fs.writeFileSync(path.join(bin, 'npm'), '#!/bin/sh\necho "$*" >>' + log + '\n[ -z "$NPM_FAILS" ] || exit 1\nrm -rf node_modules && mkdir node_modules\n', { mode: 0o755 });
+    const calls = () => (fs.existsSync(log) ? fs.readFileSync(log, 'utf8').split('\n').filter(Boolean).length : 0);
+    const install = (env = {}) => spawnSync('bash', ['install-packages.sh'], { cwd: dir, env: { ...process.env, PATH: bin + ':' + process.env.PATH, ...env } }).status;
+    const lock = path.join(dir, 'package-lock.json');
+    const steps = [
+      ['fresh', () => {}, {}, 0, 1],
+      ['installed', () => {}, {}, 0, 1],
+      ['lockfile changed', () => fs.appendFileSync(lock, '\n'), {}, 0, 2],
+      ['installed again', () => {}, {}, 0, 2],
+      ['npm ci fails', () => fs.appendFileSync(lock, '\n'), { NPM_FAILS: '1' }, 1, 3],
+      ['retried', () => {}, {}, 0, 4],
+      ['then installed', () => {}, {}, 0, 4],
+    ];
+    for (const [name, change, env, status, count] of steps) {
+      change();
+      assert.equal(install(env), status, name);
+      assert.equal(calls(), count, name);
+    }
+    assert.match(fs.readFileSync(log, 'utf8'), /^ci /);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
