@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/state.h"
+#include "host/state_file.h"
 #include "scratch_dir.h"
 #include "test_text.h"
 
@@ -250,7 +251,7 @@ TEST_F(SimHost, EachProfileGivesTheReportItsMachineImplies) {
         SimMachine machine;
         StateFault fault;
         ASSERT_TRUE(ParseState(text, &machine, &fault)) << fault.what;
-        EXPECT_EQ(ReadFile(state_), FormatState(machine)) << "the report changes nothing";
+        EXPECT_EQ(ReadFile(state_), text) << "the report changes nothing, not a byte";
         if (std::string(c.profile) == "default.state") {
             EXPECT_EQ(FormatState(machine), FormatState(SimMachine())) << "it is the default";
         }

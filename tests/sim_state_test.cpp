@@ -1,4 +1,4 @@
-// The state file of the simulated machine: parser, writer, loading and the
+// The state file of the simulated machine: parser, writers, loading and the
 // safe save.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
 #include "host/state.h"
+#include "host/state_file.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -161,16 +163,17 @@ TEST(SimState, WrittenDefaultMachine) {
 }
 
 TEST(SimState, LayoutIsForgiving) {
-    // Blank lines, comments, CR LF, spacing, case of hex digits and words,
-    // one-digit bytes, a last line without newline; unset keys keep the
-    // default machine's values.
+    // A byte order mark, blank lines, comments, CR LF, spacing, case of hex
+    // digits and words, one-digit bytes, a last line without newline; unset
+    // keys keep the default machine's values.
     SimMachine m = Parsed(
-        "# a machine\r\n"
+        "\xef\xbb\xbf# a machine\r\n"
         "\r\n"
         "   bios.0458=8   # only the GS byte\r\n"
         "\tcrt.scan =0C\n"
         "port.6a = 7 , 20,68 ,6\n"
         "  # \xef\xbc\xb0\xef\xbc\xa3 (full-width PC, UTF-8) in a comment\n"
+        "# \xc2\xa9 \xed\x9f\xbf \xf0\x9f\x96\xa5 \xf4\x8f\xbf\xbf: two to four bytes, the edges\n"
         "tt.resident = YES\n"
         "tt.lines=A,b");
     EXPECT_EQ(m.bios_0458, 0x08);
@@ -227,6 +230,14 @@ const FaultCase kFaults[] = {
     {"NUL byte", std::string("tt.resident = no\0", 17), 1, "control byte 00"},
     {"Shift-JIS comment", "# \x82\xa0\n", 1, "not UTF-8"},
     {"cut UTF-8", "# \xe3\x81\n", 1, "not UTF-8"},
+    {"overlong slash, 2 bytes", "# \xc0\xaf\n", 1, "not UTF-8"},
+    {"overlong slash, 3 bytes", "# \xe0\x80\xaf\n", 1, "not UTF-8"},
+    {"overlong, 4 bytes", "# \xf0\x8f\xbf\xbf\n", 1, "not UTF-8"},
+    {"surrogate U+D800", "# \xed\xa0\x80\n", 1, "not UTF-8"},
+    {"surrogate U+DFFF", "# \xed\xbf\xbf\n", 1, "not UTF-8"},
+    {"U+110000", "# \xf4\x90\x80\x80\n", 1, "not UTF-8"},
+    {"lead byte f5", "# \xf5\x80\x80\x80\n", 1, "not UTF-8"},
+    {"byte order mark on a later line", "# x\n\xef\xbb\xbftt.mode = line30\n", 2, "unknown key"},
 };
 
 TEST(SimState, FaultsNameTheLineAndLeaveTheMachineAlone) {
@@ -244,6 +255,58 @@ TEST(SimState, FaultsNameTheLineAndLeaveTheMachineAlone) {
     }
 }
 
+// A run changes a few values; the file keeps everything else as it was.
+TEST(SimState, UpdateRewritesOnlyTheValuesThatChanged) {
+    const struct {
+        const char *name;
+        std::string before;
+        void (*change)(SimMachine *);
+        std::string after;
+    } kCases[] = {
+        {"nothing changed: not a byte moves",
+         "# mine\n  crt.mode=21   # odd spacing\n\ntt.lines = 19,1E\n", [](SimMachine *) {},
+         "# mine\n  crt.mode=21   # odd spacing\n\ntt.lines = 19,1E\n"},
+        {"the value alone is replaced", "# mine\n  crt.mode=21   # the mode\n\ndos.0112 = 18\n",
+         [](SimMachine *m) { m->crt_mode = 0x32; },
+         "# mine\n  crt.mode=32   # the mode\n\ndos.0112 = 18\n"},
+        {"CR LF stays, an added key takes it", "crt.mode = 21\r\n# c\r\n",
+         [](SimMachine *m) {
+             m->crt_mode = 0x32;
+             m->dos_0112 = 0x1d;
+         },
+         "crt.mode = 32\r\n# c\r\ndos.0112 = 1d\r\n"},
+        {"byte order mark and a last line without newline",
+         "\xef\xbb\xbf"
+         "crt.mode = 21",
+         [](SimMachine *m) { m->tt.resident = true; },
+         "\xef\xbb\xbf"
+         "crt.mode = 21\ntt.resident = yes\n"},
+        {"a list filled and emptied", "port.6a =\n# x\ncrt.mode = 21\n",
+         [](SimMachine *m) {
+             m->port_6a = {0x07, 0x20};
+         },
+         "port.6a = 07,20\n# x\ncrt.mode = 21\n"},
+        {"a list emptied keeps its comment", "port.6a = 07, 20  # last run\n",
+         [](SimMachine *m) { m->port_6a.clear(); }, "port.6a =  # last run\n"},
+        {"a value back to the default stays written", "crt.text = off\n",
+         [](SimMachine *m) { m->text_on = true; }, "crt.text = on\n"},
+        {"words and pairs in their own words", "tt.presence = 5454\nbios30.limits = 22,14\n",
+         [](SimMachine *m) {
+             m->tt.presence = 0x1234;
+             m->bios30.limit_al = 0x10;
+         },
+         "tt.presence = 1234\nbios30.limits = 22,10\n"},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        SimMachine m = Parsed(c.before);
+        c.change(&m);
+        std::string after = UpdateState(c.before, m);
+        EXPECT_EQ(after, c.after);
+        ExpectSameMachine(Parsed(after), m);
+    }
+}
+
 // A fresh folder for files, removed with its contents afterwards.
 class SimStateFile : public ScratchDirTest {
   protected:
@@ -252,36 +315,42 @@ class SimStateFile : public ScratchDirTest {
         path_ = dir_ + "/m.state";
     }
     void Write(const std::string &text) { std::ofstream(path_, std::ios::binary) << text; }
-    std::string Read() const {
-        std::ifstream in(path_, std::ios::binary);
+    std::string Read(const std::string &path) const {
+        std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    std::string Read() const { return Read(path_); }
 
     std::string path_;
 };
 
 TEST_F(SimStateFile, LoadReportsMissingLoadedAndFaults) {
     SimMachine m;
-    std::string error;
-    EXPECT_EQ(LoadStateFile(path_, &m, &error), LoadResult::kMissing);
+    std::string text, error = "left from an earlier call";
+    EXPECT_EQ(LoadStateFile(path_, &m, &text, &error), LoadResult::kMissing);
 
+    // A good file loads whatever the error string held before.
     Write("# v\ncrt.mode = 32\n");
-    EXPECT_EQ(LoadStateFile(path_, &m, &error), LoadResult::kLoaded) << error;
+    EXPECT_EQ(LoadStateFile(path_, &m, &text, &error), LoadResult::kLoaded) << error;
     EXPECT_EQ(m.crt_mode, 0x32);
+    EXPECT_EQ(text, "# v\ncrt.mode = 32\n");
 
     Write("crt.mode = 32\ncrt.scan = 0d\n");
-    EXPECT_EQ(LoadStateFile(path_, &m, &error), LoadResult::kFailed);
+    EXPECT_EQ(LoadStateFile(path_, &m, &text, &error), LoadResult::kFailed);
     EXPECT_EQ(error, path_ + ": line 2: crt.scan: \"0d\" is not 08 or 0c");
 
     Write("");
-    error.clear();
-    EXPECT_EQ(LoadStateFile(path_, &m, &error), LoadResult::kFailed);
+    EXPECT_EQ(LoadStateFile(path_, &m, &text, &error), LoadResult::kFailed);
     EXPECT_EQ(error, path_ + ": empty file");
 }
 
-TEST_F(SimStateFile, LoadRefusesWhatIsNoStateFile) {
+TEST_F(SimStateFile, OpenRefusesWhatIsNoStateFile) {
     std::string sub = dir_ + "/sub";
     ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+    std::string big = dir_ + "/big.state";
+    std::ofstream(big) << std::string(70000, '#');
+    std::string loop = dir_ + "/loop.state";
+    ASSERT_EQ(symlink("loop.state", loop.c_str()), 0);
     const struct {
         std::string path;
         const char *message;
@@ -289,69 +358,121 @@ TEST_F(SimStateFile, LoadRefusesWhatIsNoStateFile) {
         {sub, "is a directory"},
         {"/dev/null", "is not a regular file"},
         {dir_ + "/no/such/folder/m.state", "cannot be created"},
+        {big, "too large"},
+        {loop, "Too many levels of symbolic links"},
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.path);
         SimMachine m;
+        m.crt_mode = 0x99;
         std::string error;
-        EXPECT_EQ(LoadStateFile(c.path, &m, &error), LoadResult::kFailed);
+        StateFile file(c.path);
+        EXPECT_FALSE(file.Open(&m, &error));
         EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(m.crt_mode, 0x99);
     }
-    Write(std::string(70000, '#'));
-    SimMachine m;
-    std::string error;
-    EXPECT_EQ(LoadStateFile(path_, &m, &error), LoadResult::kFailed);
-    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    std::vector<std::string> names = Entries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"big.state", "loop.state", "sub"}))
+        << "no lock or temporary file is left";
 }
 
-TEST_F(SimStateFile, SaveReplacesTheFileAndKeepsItsMode) {
-    Write("crt.mode = 21\n");
-    ASSERT_EQ(chmod(path_.c_str(), 0640), 0);
+TEST_F(SimStateFile, SaveCreatesAMissingFileFromTheMachine) {
     SimMachine m;
     m.crt_mode = 0x32;
-    m.port_6a = {0x07};
     std::string error;
-    ASSERT_TRUE(SaveStateFile(path_, m, &error)) << error;
+    {
+        StateFile file(path_);
+        ASSERT_TRUE(file.Open(&m, &error)) << error;
+        EXPECT_EQ(m.crt_mode, 0x32) << "a missing file leaves the machine alone";
+        ASSERT_TRUE(file.Save(m, &error)) << error;
+    }
     EXPECT_EQ(Read(), FormatState(m));
-    struct stat st;
-    ASSERT_EQ(stat(path_.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(Entries(), std::vector<std::string>{"m.state"}) << "no temporary file is left";
-
-    // Through a symbolic link: the file it points to is replaced.
-    std::string link = dir_ + "/link.state";
-    ASSERT_EQ(symlink("m.state", link.c_str()), 0);
-    m.crt_mode = 0x21;
-    ASSERT_TRUE(SaveStateFile(link, m, &error)) << error;
-    EXPECT_EQ(Read(), FormatState(m));
-    struct stat lst;
-    ASSERT_EQ(lstat(link.c_str(), &lst), 0);
-    EXPECT_TRUE(S_ISLNK(lst.st_mode));
-
-    EXPECT_FALSE(SaveStateFile(dir_ + "/no/such/m.state", m, &error));
-    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_EQ(Entries(), std::vector<std::string>{"m.state"}) << "no lock or temporary file";
 }
 
-TEST_F(SimStateFile, SaveKilledBeforeTheRenameLeavesTheOldFileWhole) {
+TEST_F(SimStateFile, SaveFollowsLinksAndKeepsOwnerGroupAndMode) {
+    // A chain of two links, the last one dangling: the file is created where
+    // it ends, and both links stay.
+    ASSERT_EQ(symlink("middle.state", path_.c_str()), 0);
+    ASSERT_EQ(symlink("sub/real.state", (dir_ + "/middle.state").c_str()), 0);
+    ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
+    const std::string real = dir_ + "/sub/real.state";
+    SimMachine m;
+    std::string error;
+    {
+        StateFile file(path_);
+        ASSERT_TRUE(file.Open(&m, &error)) << error;
+        m.crt_mode = 0x32;
+        ASSERT_TRUE(file.Save(m, &error)) << error;
+    }
+    EXPECT_EQ(Read(real), FormatState(m));
+    struct stat st;
+    ASSERT_EQ(lstat(path_.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    // Owner, group and mode as they were (another user's only where this
+    // process may give a file away).
+    ASSERT_EQ(chmod(real.c_str(), 0604), 0);
+    bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(real.c_str(), 65534, 65534), 0);
+    }
+    struct stat before;
+    ASSERT_EQ(stat(real.c_str(), &before), 0);
+    {
+        StateFile file(path_);
+        ASSERT_TRUE(file.Open(&m, &error)) << error;
+        m.crt_mode = 0x21;
+        ASSERT_TRUE(file.Save(m, &error)) << error;
+    }
+    struct stat after;
+    ASSERT_EQ(stat(real.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written over";
+    EXPECT_EQ(after.st_mode & 07777, 0604u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_NE(Read(real).find("\ncrt.mode = 21\n"), std::string::npos);
+}
+
+TEST_F(SimStateFile, InterruptedSavesLeaveTheOldFileAndOneTemporaryFile) {
     const std::string old_text = "# the old machine\ncrt.mode = 21\n";
     Write(old_text);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        SimMachine m;
-        m.crt_mode = 0x32;
-        std::string error;
-        SaveStateFile(path_, m, &error, [] { raise(SIGKILL); });
-        _exit(0);  // not reached: the hook kills the process
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            StateFile file(path_);
+            SimMachine m;
+            std::string error;
+            if (!file.Open(&m, &error)) _exit(1);
+            m.crt_mode = 0x32;
+            file.Save(m, &error, [] { raise(SIGKILL); });
+            _exit(0);  // not reached: the hook kills the process
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        EXPECT_EQ(Read(), old_text);
+        // The new machine waits in the one temporary file, beside the lock
+        // that the killed run could not remove.
+        std::vector<std::string> names = Entries();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"m.state", "m.state.lock", "m.state.tmp"}));
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGKILL);
-    EXPECT_EQ(Read(), old_text);
-    // The complete new machine waits in the temporary file beside it.
-    EXPECT_EQ(Entries().size(), 2u);
+    SimMachine m;
+    std::string error;
+    {
+        StateFile file(path_);
+        ASSERT_TRUE(file.Open(&m, &error)) << error;
+        m.crt_mode = 0x33;
+        ASSERT_TRUE(file.Save(m, &error)) << error;
+    }
+    EXPECT_EQ(Read(), "# the old machine\ncrt.mode = 33\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"m.state"}) << "the next run clears up";
 }
 
 }  // namespace

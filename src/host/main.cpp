@@ -8,8 +8,9 @@
 // and puts the console writes on the real standard output and error, with
 // MS-DOS's buffering, converted for a terminal.
 //
-// A fault of the simulator's own (a bad state file, an unwritable trace or
-// state) ends the run with status 2, which SCRSEL itself never returns.
+// A fault of the simulator's own (a bad or protected state file, a trace or
+// standard output that cannot be written) ends the run with status 2, which
+// SCRSEL itself never returns.
 #include "front/main.h"
 
 #include <errno.h>
@@ -20,9 +21,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "host/state.h"
+#include "host/state_file.h"
 #include "host/terminal.h"
 #include "host/trace.h"
 #include "machine/platform.h"
@@ -35,17 +38,23 @@ const char kTraceVar[] = "PC98_SIM_TRACE";
 const int kSimulatorFault = 2;
 
 struct Console {
-    FILE *file;
-    CharsetConverter *converter;  // null when the bytes go out as written
+    FILE *file = nullptr;
+    std::unique_ptr<TerminalText> terminal;  // null when the bytes go out as written
+    int error = 0;                           // errno of the first write that failed
 };
 
-Console g_console[3] = {{nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}};
-std::string g_state_path;  // empty: the machine is not saved
-int g_trace_fd = -1;
+Console g_console[3];
 
-[[noreturn]] void Fail(const char *var, const std::string &what) {
-    std::fprintf(stderr, "scrsel: %s: %s\n", var, what.c_str());
-    std::exit(kSimulatorFault);
+struct Trace {
+    const char *path = nullptr;
+    int fd = -1;
+    int error = 0;  // errno of the first line that could not be written
+} g_trace;
+
+// One line on standard error, after what SCRSEL wrote to standard output.
+void Report(const char *what, const std::string &fault) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "scrsel: %s: %s\n", what, fault.c_str());
 }
 
 const char *Setting(const char *var) {
@@ -53,90 +62,134 @@ const char *Setting(const char *var) {
     return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-void Put(FILE *file, const std::string &bytes) {
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
+void Put(Console &c, const char *bytes, size_t len) {
+    if (len == 0 || std::fwrite(bytes, 1, len, c.file) == len || c.error != 0) return;
+    c.error = errno != 0 ? errno : EIO;
 }
 
 void HostWrite(int handle, const char *buf, unsigned len) {
     Console &c = g_console[handle == kStderr ? kStderr : kStdout];
-    if (c.converter != nullptr) {
-        Put(c.file, c.converter->Convert(buf, len));
+    if (c.terminal) {
+        std::string text = c.terminal->Write(buf, len);
+        Put(c, text.data(), text.size());
     } else {
-        std::fwrite(buf, 1, len, c.file);
+        Put(c, buf, len);
     }
 }
 
-void Trace(const SimOp &op) {
+void TraceOp(const SimOp &op) {
+    if (g_trace.error != 0) return;  // reported once, when the run is done
     std::string line = TraceLine(op) + "\n";
     // One write per line, unbuffered: a run that crashes keeps its trace up
     // to the crash, and O_APPEND keeps the lines of two runs apart.
     size_t done = 0;
     while (done < line.size()) {
-        ssize_t n = write(g_trace_fd, line.data() + done, line.size() - done);
+        ssize_t n = write(g_trace.fd, line.data() + done, line.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // a full disk costs trace lines, not the run
+        if (n <= 0) {
+            g_trace.error = n < 0 ? errno : EIO;
+            return;
+        }
         done += static_cast<size_t>(n);
     }
 }
 
-void SetUpConsole() {
+// Whether the console goes to a terminal: then its text is converted.
+bool SetUpConsole() {
     setlocale(LC_CTYPE, "");
     g_console[kStdout].file = stdout;
     g_console[kStderr].file = stderr;
+    bool terminal = false;
     for (int handle : {kStdout, kStderr}) {
         Console &c = g_console[handle];
         StreamPolicy policy = PolicyFor(handle, isatty(fileno(c.file)) != 0);
         std::setvbuf(c.file, nullptr, policy.buffered ? _IOFBF : _IONBF, 0);
-        if (policy.convert) c.converter = new CharsetConverter(TerminalCharset());
-    }
-}
-
-void SetUpState() {
-    const char *path = Setting(kStateVar);
-    if (path == nullptr) return;
-    std::string error;
-    if (LoadStateFile(path, &g_machine, &error) == LoadResult::kFailed) Fail(kStateVar, error);
-    // The file keeps the port 6Ah bytes of the run that saved it; this run
-    // starts with none, so that the saved file shows only its own.
-    g_machine.port_6a.clear();
-    g_state_path = path;
-}
-
-void SetUpTrace() {
-    const char *path = Setting(kTraceVar);
-    if (path == nullptr) return;
-    g_trace_fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
-    if (g_trace_fd < 0) Fail(kTraceVar, std::string(path) + ": " + strerror(errno));
-    SimSetObserver(Trace);
-}
-
-// What the run leaves: the held-back end of converted text, then the
-// machine. A run that crashes never gets here, so it saves nothing.
-int Finish(int status) {
-    for (int handle : {kStdout, kStderr}) {
-        Console &c = g_console[handle];
-        if (c.converter == nullptr) continue;
-        Put(c.file, c.converter->Finish());
-        delete c.converter;
-        c.converter = nullptr;
-    }
-    if (!g_state_path.empty()) {
-        std::string error;
-        if (!SaveStateFile(g_state_path, g_machine, &error)) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "scrsel: %s: %s\n", kStateVar, error.c_str());
-            return kSimulatorFault;
+        if (policy.convert) {
+            c.terminal.reset(new TerminalText(TerminalCharset()));
+            terminal = true;
         }
     }
-    return status;
+    SimSetOutputSink(HostWrite);
+    return terminal;
+}
+
+bool SetUpTrace() {
+    g_trace.path = Setting(kTraceVar);
+    if (g_trace.path == nullptr) return true;
+    g_trace.fd = open(g_trace.path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
+    if (g_trace.fd < 0) {
+        Report(kTraceVar, std::string(g_trace.path) + ": " + strerror(errno));
+        return false;
+    }
+    SimSetObserver(TraceOp);
+    return true;
+}
+
+// The held-back end of text converted for a terminal, and what is left in
+// standard output's buffer. False when some of it could not be written.
+bool FlushConsole() {
+    for (int handle : {kStdout, kStderr}) {
+        Console &c = g_console[handle];
+        if (!c.terminal) continue;
+        std::string rest = c.terminal->Finish();
+        Put(c, rest.data(), rest.size());
+        c.terminal.reset();
+    }
+    Console &out = g_console[kStdout];
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && out.error == 0)
+        out.error = errno != 0 ? errno : EIO;
+    if (out.error == 0) return true;
+    Report("standard output", strerror(out.error));
+    return false;
 }
 
 }  // namespace
 
 int main(int argc, char *argv[]) {
-    SetUpConsole();
-    SimSetOutputSink(HostWrite);
-    SetUpState();
-    SetUpTrace();
-    return Finish(ScrselMain(argc, argv));
+    bool terminal = SetUpConsole();
+
+    // What a user types at a terminal reaches SCRSEL as the CP932 bytes a
+    // PC-98 user typing the same characters would give it.
+    std::vector<std::string> args(argv, argv + argc);
+    if (args.empty()) args.push_back("scrsel");  // execve allows no argv[0]
+    if (terminal)
+        for (size_t i = 1; i < args.size(); ++i)
+            args[i] = ArgumentToCp932(args[i], TerminalCharset());
+    std::vector<char *> core_argv;
+    for (std::string &a : args) core_argv.push_back(&a[0]);
+    core_argv.push_back(nullptr);
+
+    // Held from before the load until after the save, so that another run
+    // on the same file waits for this one.
+    std::unique_ptr<StateFile> state;
+    if (const char *path = Setting(kStateVar)) {
+        state.reset(new StateFile(path));
+        std::string error;
+        if (!state->Open(&g_machine, &error)) {
+            Report(kStateVar, error);
+            return kSimulatorFault;
+        }
+        // The file keeps the port 6Ah bytes of the run that saved it; this
+        // run starts with none, so that the saved file shows only its own.
+        g_machine.port_6a.clear();
+    }
+    if (!SetUpTrace()) return kSimulatorFault;
+
+    int status = ScrselMain(static_cast<int>(args.size()), core_argv.data());
+
+    // The run is done: what it did to the machine is kept even when some of
+    // its output was lost, and each fault gets its line.
+    if (!FlushConsole()) status = kSimulatorFault;
+    if (g_trace.error != 0) {
+        Report(kTraceVar, std::string(g_trace.path) + ": " + strerror(g_trace.error));
+        status = kSimulatorFault;
+    }
+    if (state) {
+        std::string error;
+        if (!state->Save(g_machine, &error)) {
+            Report(kStateVar, error);
+            status = kSimulatorFault;
+        }
+    }
+    return status;
 }

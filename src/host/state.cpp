@@ -1,18 +1,15 @@
 #include "host/state.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "host/trace.h"
 
 namespace {
+
+typedef unsigned char Byte;
 
 // A name a value may be, and the number it stands for.
 struct Name {
@@ -35,114 +32,117 @@ const Name kDetect[] = {{"last", static_cast<int>(Bios30Detect::kLast)},
                         {nullptr, 0}};
 
 enum class Kind {
-    kByte,      // one byte, hexadecimal
-    kPair,      // AH,AL: two bytes, hexadecimal
-    kByteList,  // any number of bytes, hexadecimal (port.6a only)
-    kWord,      // one 16-bit word, hexadecimal
-    kChoice,    // one of a few names
+    kByte,    // one byte, hexadecimal
+    kWord,    // one 16-bit word, hexadecimal
+    kPair,    // AH,AL: two bytes, hexadecimal
+    kBytes,   // any number of bytes, hexadecimal, comma-separated
+    kChoice,  // one of a few names
 };
 
-typedef unsigned char Byte;
+// Choice fields are of several types (bool, a byte, enums); these move one
+// of them in and out as the int of its Name.
+template <typename T>
+int GetAs(const void *field) {
+    return static_cast<int>(*static_cast<const T *>(field));
+}
+template <typename T>
+void SetAs(void *field, int value) {
+    *static_cast<T *>(field) = static_cast<T>(value);
+}
 
-// One key of the file. get and set move the value in and out of the machine
-// as an int: the byte or word, AH*256+AL for a pair, the Name value for a
-// choice.
-struct Key {
-    const char *name;
+// The field of a machine that a key holds, and how its value is written.
+struct Field {
     Kind kind;
-    const Name *names;  // kChoice only
-    int (*get)(const SimMachine &);
-    void (*set)(SimMachine &, int);
+    Byte *byte = nullptr;                // kByte; AH of a kPair
+    Byte *low = nullptr;                 // AL of a kPair
+    unsigned short *word = nullptr;      // kWord
+    std::vector<Byte> *bytes = nullptr;  // kBytes
+    void *choice = nullptr;              // kChoice, with:
+    const Name *names = nullptr;
+    int (*get)(const void *) = nullptr;
+    void (*set)(void *, int) = nullptr;
+};
+
+Field ByteField(Byte &f) {
+    Field r{Kind::kByte};
+    r.byte = &f;
+    return r;
+}
+Field WordField(unsigned short &f) {
+    Field r{Kind::kWord};
+    r.word = &f;
+    return r;
+}
+Field PairField(Byte &ah, Byte &al) {
+    Field r{Kind::kPair};
+    r.byte = &ah;
+    r.low = &al;
+    return r;
+}
+Field BytesField(std::vector<Byte> &f) {
+    Field r{Kind::kBytes};
+    r.bytes = &f;
+    return r;
+}
+template <typename T>
+Field ChoiceField(T &f, const Name *names) {
+    Field r{Kind::kChoice};
+    r.choice = &f;
+    r.names = names;
+    r.get = GetAs<T>;
+    r.set = SetAs<T>;
+    return r;
+}
+
+// One key of the file.
+struct Row {
+    const char *key;
+    Field field;
     const char *comment;  // written above the key when a group starts
 };
 
-Byte Lo(int v) { return static_cast<Byte>(v & 0xff); }
-Byte Hi(int v) { return static_cast<Byte>((v >> 8) & 0xff); }
-int PairOf(Byte ah, Byte al) { return ah << 8 | al; }
+// The keys of the file in the order FormatState writes them, each bound to
+// its field of m. This table is the whole file format; the parser and the
+// writers know nothing else.
+std::vector<Row> Rows(SimMachine &m) {
+    return {
+        {"bios.045c", ByteField(m.bios_045c),
+         "BIOS work area 0000:045Ch and 0000:0458h; either nonzero: extended CRT BIOS"},
+        {"bios.0458", ByteField(m.bios_0458), nullptr},
 
-// The keys in the order FormatState writes them. This table is the whole
-// file format; ParseState and FormatState know nothing else.
-const Key kKeys[] = {
-    {"bios.045c", Kind::kByte, nullptr, [](const SimMachine &m) -> int { return m.bios_045c; },
-     [](SimMachine &m, int v) { m.bios_045c = Lo(v); },
-     "BIOS work area 0000:045Ch and 0000:0458h; either nonzero: extended CRT BIOS"},
-    {"bios.0458", Kind::kByte, nullptr, [](const SimMachine &m) -> int { return m.bios_0458; },
-     [](SimMachine &m, int v) { m.bios_0458 = Lo(v); }, nullptr},
+        {"crt.mode", ByteField(m.crt_mode),
+         "CRT BIOS: screen mode (function 31h), scan (30h), colours (4Dh), text (0Ch)"},
+        {"crt.scan", ChoiceField(m.crt_scan, kScan), nullptr},
+        {"crt.colors", ChoiceField(m.colors256, kColors), nullptr},
+        {"crt.text", ChoiceField(m.text_on, kOnOff), nullptr},
 
-    {"crt.mode", Kind::kByte, nullptr, [](const SimMachine &m) -> int { return m.crt_mode; },
-     [](SimMachine &m, int v) { m.crt_mode = Lo(v); },
-     "CRT BIOS: screen mode (function 31h), scan (30h), colours (4Dh), text (0Ch)"},
-    {"crt.scan", Kind::kChoice, kScan, [](const SimMachine &m) -> int { return m.crt_scan; },
-     [](SimMachine &m, int v) { m.crt_scan = Lo(v); }, nullptr},
-    {"crt.colors", Kind::kChoice, kColors, [](const SimMachine &m) -> int { return m.colors256; },
-     [](SimMachine &m, int v) { m.colors256 = v != 0; }, nullptr},
-    {"crt.text", Kind::kChoice, kOnOff, [](const SimMachine &m) -> int { return m.text_on; },
-     [](SimMachine &m, int v) { m.text_on = v != 0; }, nullptr},
+        {"dos.0111", ByteField(m.dos_0111),
+         "MS-DOS work area 0060:0111h..0113h: 0112h is text lines minus 1"},
+        {"dos.0112", ByteField(m.dos_0112), nullptr},
+        {"dos.0113", ByteField(m.dos_0113), nullptr},
 
-    {"dos.0111", Kind::kByte, nullptr, [](const SimMachine &m) -> int { return m.dos_0111; },
-     [](SimMachine &m, int v) { m.dos_0111 = Lo(v); },
-     "MS-DOS work area 0060:0111h..0113h: 0112h is text lines minus 1"},
-    {"dos.0112", Kind::kByte, nullptr, [](const SimMachine &m) -> int { return m.dos_0112; },
-     [](SimMachine &m, int v) { m.dos_0112 = Lo(v); }, nullptr},
-    {"dos.0113", Kind::kByte, nullptr, [](const SimMachine &m) -> int { return m.dos_0113; },
-     [](SimMachine &m, int v) { m.dos_0113 = Lo(v); }, nullptr},
+        {"port.6a", BytesField(m.port_6a), "Bytes written to port 6Ah by the last run, in order"},
 
-    {"port.6a", Kind::kByteList, nullptr, nullptr, nullptr,
-     "Bytes written to port 6Ah by the last run, in order"},
+        {"tt.resident", ChoiceField(m.tt.resident, kYesNo),
+         "TT-API: AX of its presence answer, line counts (AH,AL), text mode"},
+        {"tt.presence", WordField(m.tt.presence), nullptr},
+        {"tt.lines", PairField(m.tt.lines_ah, m.tt.lines_al), nullptr},
+        {"tt.mode", ChoiceField(m.tt.mode, kTtMode), nullptr},
 
-    {"tt.resident", Kind::kChoice, kYesNo, [](const SimMachine &m) -> int { return m.tt.resident; },
-     [](SimMachine &m, int v) { m.tt.resident = v != 0; },
-     "TT-API: AX of its presence answer, line counts (AH,AL), text mode"},
-    {"tt.presence", Kind::kWord, nullptr, [](const SimMachine &m) -> int { return m.tt.presence; },
-     [](SimMachine &m, int v) { m.tt.presence = static_cast<unsigned short>(v); }, nullptr},
-    {"tt.lines", Kind::kPair, nullptr,
-     [](const SimMachine &m) { return PairOf(m.tt.lines_ah, m.tt.lines_al); },
-     [](SimMachine &m, int v) {
-         m.tt.lines_ah = Hi(v);
-         m.tt.lines_al = Lo(v);
-     },
-     nullptr},
-    {"tt.mode", Kind::kChoice, kTtMode,
-     [](const SimMachine &m) { return static_cast<int>(m.tt.mode); },
-     [](SimMachine &m, int v) { m.tt.mode = static_cast<TtMode>(v); }, nullptr},
+        {"bios30.resident", ChoiceField(m.bios30.resident, kYesNo),
+         "30BIOS: answer to the detection query, line counts and limits (AH,AL),\n"
+         "# BX after the line-count answer"},
+        {"bios30.detect", ChoiceField(m.bios30.detect, kDetect), nullptr},
+        {"bios30.lines", PairField(m.bios30.lines_ah, m.bios30.lines_al), nullptr},
+        {"bios30.limits", PairField(m.bios30.limit_ah, m.bios30.limit_al), nullptr},
+        {"bios30.bx", WordField(m.bios30.lines_bx), nullptr},
 
-    {"bios30.resident", Kind::kChoice, kYesNo,
-     [](const SimMachine &m) -> int { return m.bios30.resident; },
-     [](SimMachine &m, int v) { m.bios30.resident = v != 0; },
-     "30BIOS: answer to the detection query, line counts and limits (AH,AL),\n"
-     "# BX after the line-count answer"},
-    {"bios30.detect", Kind::kChoice, kDetect,
-     [](const SimMachine &m) { return static_cast<int>(m.bios30.detect); },
-     [](SimMachine &m, int v) { m.bios30.detect = static_cast<Bios30Detect>(v); }, nullptr},
-    {"bios30.lines", Kind::kPair, nullptr,
-     [](const SimMachine &m) { return PairOf(m.bios30.lines_ah, m.bios30.lines_al); },
-     [](SimMachine &m, int v) {
-         m.bios30.lines_ah = Hi(v);
-         m.bios30.lines_al = Lo(v);
-     },
-     nullptr},
-    {"bios30.limits", Kind::kPair, nullptr,
-     [](const SimMachine &m) { return PairOf(m.bios30.limit_ah, m.bios30.limit_al); },
-     [](SimMachine &m, int v) {
-         m.bios30.limit_ah = Hi(v);
-         m.bios30.limit_al = Lo(v);
-     },
-     nullptr},
-    {"bios30.bx", Kind::kWord, nullptr,
-     [](const SimMachine &m) -> int { return m.bios30.lines_bx; },
-     [](SimMachine &m, int v) { m.bios30.lines_bx = static_cast<unsigned short>(v); }, nullptr},
+        {"xs.resident", ChoiceField(m.xs.resident, kYesNo), "XS-API: AX of its presence answer"},
+        {"xs.presence", WordField(m.xs.presence), nullptr},
+    };
+}
 
-    {"xs.resident", Kind::kChoice, kYesNo, [](const SimMachine &m) -> int { return m.xs.resident; },
-     [](SimMachine &m, int v) { m.xs.resident = v != 0; }, "XS-API: AX of its presence answer"},
-    {"xs.presence", Kind::kWord, nullptr, [](const SimMachine &m) -> int { return m.xs.presence; },
-     [](SimMachine &m, int v) { m.xs.presence = static_cast<unsigned short>(v); }, nullptr},
-};
-
-const int kKeyCount = static_cast<int>(sizeof kKeys / sizeof kKeys[0]);
-
-// Far more than any state file needs; keeps a mistaken path (a disk image,
-// a log) from being read whole.
-const off_t kMaxFileSize = 64 * 1024;
+const char kByteOrderMark[] = "\xef\xbb\xbf";
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
@@ -203,13 +203,6 @@ bool ParseHex(const std::string &s, size_t digits, int *out, std::string *what) 
     return true;
 }
 
-bool ParseByte(const std::string &s, Byte *out, std::string *what) {
-    int v;
-    if (!ParseHex(s, 2, &v, what)) return false;
-    *out = static_cast<Byte>(v);
-    return true;
-}
-
 bool ParseByteList(const std::string &s, std::vector<Byte> *out, std::string *what) {
     out->clear();
     if (s.empty()) return true;
@@ -218,12 +211,12 @@ bool ParseByteList(const std::string &s, std::vector<Byte> *out, std::string *wh
         size_t comma = s.find(',', start);
         std::string item =
             Trim(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        Byte b;
-        if (!ParseByte(item, &b, what)) {
+        int b;
+        if (!ParseHex(item, 2, &b, what)) {
             if (item.empty()) *what = "empty item in the list " + Quote(s);
             return false;
         }
-        out->push_back(b);
+        out->push_back(static_cast<Byte>(b));
         if (comma == std::string::npos) return true;
         start = comma + 1;
     }
@@ -238,20 +231,17 @@ std::string NameList(const Name *names) {
     return out;
 }
 
-bool ParseValue(const Key &key, const std::string &value, SimMachine *m, std::string *what) {
-    switch (key.kind) {
-        case Kind::kByte: {
-            Byte b;
-            if (!ParseByte(value, &b, what)) return false;
-            key.set(*m, b);
+bool ParseValue(const Field &f, const std::string &value, std::string *what) {
+    int v;
+    switch (f.kind) {
+        case Kind::kByte:
+            if (!ParseHex(value, 2, &v, what)) return false;
+            *f.byte = static_cast<Byte>(v);
             return true;
-        }
-        case Kind::kWord: {
-            int v;
+        case Kind::kWord:
             if (!ParseHex(value, 4, &v, what)) return false;
-            key.set(*m, v);
+            *f.word = static_cast<unsigned short>(v);
             return true;
-        }
         case Kind::kPair: {
             std::vector<Byte> bytes;
             if (!ParseByteList(value, &bytes, what)) return false;
@@ -259,86 +249,22 @@ bool ParseValue(const Key &key, const std::string &value, SimMachine *m, std::st
                 *what = "expected two bytes AH,AL, not " + Quote(value);
                 return false;
             }
-            key.set(*m, PairOf(bytes[0], bytes[1]));
+            *f.byte = bytes[0];
+            *f.low = bytes[1];
             return true;
         }
-        case Kind::kByteList:
-            return ParseByteList(value, &m->port_6a, what);
+        case Kind::kBytes:
+            return ParseByteList(value, f.bytes, what);
         case Kind::kChoice:
-            for (const Name *n = key.names; n->name != nullptr; ++n) {
+            for (const Name *n = f.names; n->name != nullptr; ++n) {
                 if (SameName(value, n->name)) {
-                    key.set(*m, n->value);
+                    f.set(f.choice, n->value);
                     return true;
                 }
             }
-            *what = Quote(value) + " is not " + NameList(key.names);
+            *what = Quote(value) + " is not " + NameList(f.names);
             return false;
     }
-    return false;
-}
-
-// Bytes that may stand in a text line: printable ASCII, tab, and complete
-// UTF-8 sequences (comments may be in any language).
-bool CheckText(const std::string &line, std::string *what) {
-    for (size_t i = 0; i < line.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(line[i]);
-        if (c == '\t' || (c >= 0x20 && c != 0x7f && c < 0x80)) continue;
-        if (c < 0x80) {
-            char buf[64];
-            snprintf(buf, sizeof buf, "not a text line (control byte %02x)", c);
-            *what = buf;
-            return false;
-        }
-        size_t follow = (c & 0xe0) == 0xc0 ? 1 : (c & 0xf0) == 0xe0 ? 2 : 3;
-        bool ok = c >= 0xc2 && c <= 0xf4 && i + follow < line.size();
-        for (size_t k = 1; ok && k <= follow; ++k)
-            ok = (static_cast<unsigned char>(line[i + k]) & 0xc0) == 0x80;
-        if (!ok) {
-            *what = "not UTF-8 text";
-            return false;
-        }
-        i += follow;
-    }
-    return true;
-}
-
-bool ParseLine(const std::string &raw, SimMachine *m, std::vector<int> *seen, int number,
-               std::string *what) {
-    if (!CheckText(raw, what)) return false;
-    // Nothing in a value can contain '#', so it always starts a comment.
-    std::string line = Trim(raw.substr(0, raw.find('#')));
-    if (line.empty()) return true;
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) {
-        *what = "expected \"key = value\", not " + Quote(line);
-        return false;
-    }
-    std::string name = Trim(line.substr(0, eq));
-    std::string value = Trim(line.substr(eq + 1));
-    if (name.empty()) {
-        *what = "no key before '='";
-        return false;
-    }
-    for (int k = 0; k < kKeyCount; ++k) {
-        const Key &key = kKeys[k];
-        if (name != key.name) continue;
-        if ((*seen)[static_cast<size_t>(k)] != 0) {
-            *what = "key " + name + " set twice (first on line " +
-                    std::to_string((*seen)[static_cast<size_t>(k)]) + ")";
-            return false;
-        }
-        (*seen)[static_cast<size_t>(k)] = number;
-        if (value.empty() && key.kind != Kind::kByteList) {
-            *what = "no value for " + name;
-            return false;
-        }
-        if (!ParseValue(key, value, m, what)) {
-            *what = name + ": " + *what;
-            return false;
-        }
-        return true;
-    }
-    *what = "unknown key " + Quote(name);
     return false;
 }
 
@@ -348,24 +274,22 @@ std::string Hex2(int v) {
     return buf;
 }
 
-std::string FormatValue(const Key &key, const SimMachine &m) {
-    switch (key.kind) {
+std::string FormatValue(const Field &f) {
+    switch (f.kind) {
         case Kind::kByte:
-            return Hex2(key.get(m));
+            return Hex2(*f.byte);
         case Kind::kWord:
-            return Hex2(key.get(m) >> 8) + Hex2(key.get(m));
-        case Kind::kPair: {
-            int v = key.get(m);
-            return Hex2(v >> 8) + "," + Hex2(v);
-        }
-        case Kind::kByteList: {
+            return Hex2(*f.word >> 8) + Hex2(*f.word);
+        case Kind::kPair:
+            return Hex2(*f.byte) + "," + Hex2(*f.low);
+        case Kind::kBytes: {
             std::string out;
-            for (Byte b : m.port_6a) out += (out.empty() ? "" : ",") + Hex2(b);
+            for (Byte b : *f.bytes) out += (out.empty() ? "" : ",") + Hex2(b);
             return out;
         }
         case Kind::kChoice: {
-            int v = key.get(m);
-            for (const Name *n = key.names; n->name != nullptr; ++n)
+            int v = f.get(f.choice);
+            for (const Name *n = f.names; n->name != nullptr; ++n)
                 if (n->value == v) return n->name;
             // A value the format has no word for (crt.scan other than 08h or
             // 0Ch) is written as a byte; ParseState will then refuse it.
@@ -375,50 +299,174 @@ std::string FormatValue(const Key &key, const SimMachine &m) {
     return std::string();
 }
 
-std::string Where(const std::string &path, int line) {
-    return line > 0 ? path + ": line " + std::to_string(line) + ": " : path + ": ";
+// The length of the UTF-8 sequence that starts at s[i], or 0 when it is not
+// a well-formed one: overlong forms, surrogates (U+D800..U+DFFF) and code
+// points above U+10FFFF are refused along with cut and stray bytes.
+size_t Utf8Length(const std::string &s, size_t i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t length;
+    unsigned char low = 0x80, high = 0xbf;  // the range of the second byte
+    if (c >= 0xc2 && c <= 0xdf) {
+        length = 2;
+    } else if (c >= 0xe0 && c <= 0xef) {
+        length = 3;
+        if (c == 0xe0) low = 0xa0;   // below: overlong
+        if (c == 0xed) high = 0x9f;  // above: surrogates
+    } else if (c >= 0xf0 && c <= 0xf4) {
+        length = 4;
+        if (c == 0xf0) low = 0x90;   // below: overlong
+        if (c == 0xf4) high = 0x8f;  // above: past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (s.size() - i < length) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        unsigned char t = static_cast<unsigned char>(s[i + k]);
+        if (t < (k == 1 ? low : 0x80) || t > (k == 1 ? high : 0xbf)) return 0;
+    }
+    return length;
 }
 
-std::string Folder(const std::string &path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-bool WriteAll(int fd, const std::string &data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
+// Bytes that may stand in a text line: printable ASCII, tab, and UTF-8
+// (comments may be in any language).
+bool CheckText(const std::string &line, std::string *what) {
+    for (size_t i = 0; i < line.size();) {
+        unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c == '\t' || (c >= 0x20 && c < 0x7f)) {
+            ++i;
+            continue;
+        }
+        if (c < 0x80) {
+            char buf[64];
+            snprintf(buf, sizeof buf, "not a text line (control byte %02x)", c);
+            *what = buf;
             return false;
         }
-        done += static_cast<size_t>(n);
+        size_t length = Utf8Length(line, i);
+        if (length == 0) {
+            *what = "not UTF-8 text";
+            return false;
+        }
+        i += length;
     }
     return true;
+}
+
+// A line of the file split up. A "key = value" line has an '=' at equals;
+// the value, trimmed, is line[value_begin, value_end), and what follows it
+// (spaces, a comment) stays as it is. A line without a key has no '='
+// (equals is npos) and an empty key.
+struct LineParts {
+    std::string key;
+    size_t equals = std::string::npos;
+    size_t value_begin = 0, value_end = 0;
+};
+
+// Nothing in a value can contain '#', so it always starts a comment.
+LineParts Split(const std::string &line) {
+    LineParts parts;
+    size_t end = line.find('#');
+    if (end == std::string::npos) end = line.size();
+    while (end > 0 && IsSpace(line[end - 1])) --end;
+    size_t eq = line.find('=');
+    if (eq >= end) {
+        parts.key = Trim(line.substr(0, end));
+        return parts;
+    }
+    parts.key = Trim(line.substr(0, eq));
+    parts.equals = eq;
+    size_t begin = eq + 1;
+    while (begin < end && IsSpace(line[begin])) ++begin;
+    parts.value_begin = begin < end ? begin : eq + 1;
+    parts.value_end = begin < end ? end : eq + 1;
+    return parts;
+}
+
+// The index of the row of a key, or -1.
+int RowOf(const std::vector<Row> &rows, const std::string &key) {
+    for (size_t k = 0; k < rows.size(); ++k)
+        if (key == rows[k].key) return static_cast<int>(k);
+    return -1;
+}
+
+bool ParseLine(const std::string &line, const std::vector<Row> &rows, std::vector<int> *seen,
+               int number, std::string *what) {
+    if (!CheckText(line, what)) return false;
+    LineParts parts = Split(line);
+    if (parts.equals == std::string::npos) {
+        if (parts.key.empty()) return true;  // blank or comment
+        *what = "expected \"key = value\", not " + Quote(parts.key);
+        return false;
+    }
+    if (parts.key.empty()) {
+        *what = "no key before '='";
+        return false;
+    }
+    int k = RowOf(rows, parts.key);
+    if (k < 0) {
+        *what = "unknown key " + Quote(parts.key);
+        return false;
+    }
+    const Row &row = rows[static_cast<size_t>(k)];
+    int &first = (*seen)[static_cast<size_t>(k)];
+    if (first != 0) {
+        *what = "key " + parts.key + " set twice (first on line " + std::to_string(first) + ")";
+        return false;
+    }
+    first = number;
+    std::string value = line.substr(parts.value_begin, parts.value_end - parts.value_begin);
+    if (value.empty() && row.field.kind != Kind::kBytes) {
+        *what = "no value for " + parts.key;
+        return false;
+    }
+    if (!ParseValue(row.field, value, what)) {
+        *what = parts.key + ": " + *what;
+        return false;
+    }
+    return true;
+}
+
+// The lines of a text, without their line ends ("\n" or "\r\n"), and where
+// each starts.
+struct Lines {
+    std::vector<std::string> text;
+    std::vector<size_t> start;
+};
+
+Lines SplitLines(const std::string &text, size_t from) {
+    Lines lines;
+    size_t start = from;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.text.push_back(line);
+        lines.start.push_back(start);
+        start = end + 1;
+    }
+    return lines;
+}
+
+size_t BodyStart(const std::string &text) {
+    return text.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
 }
 
 }  // namespace
 
 bool ParseState(const std::string &text, SimMachine *m, StateFault *fault) {
     SimMachine machine;
-    std::vector<int> seen(static_cast<size_t>(kKeyCount), 0);
-    int number = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        ++number;
+    std::vector<Row> rows = Rows(machine);
+    std::vector<int> seen(rows.size(), 0);
+    Lines lines = SplitLines(text, BodyStart(text));
+    for (size_t i = 0; i < lines.text.size(); ++i) {
+        int number = static_cast<int>(i) + 1;
         std::string what;
-        if (!ParseLine(line, &machine, &seen, number, &what)) {
+        if (!ParseLine(lines.text[i], rows, &seen, number, &what)) {
             fault->line = number;
             fault->what = what;
             return false;
         }
-        start = end + 1;
     }
     bool any = false;
     for (int line : seen) any = any || line != 0;
@@ -434,125 +482,62 @@ bool ParseState(const std::string &text, SimMachine *m, StateFault *fault) {
 }
 
 std::string FormatState(const SimMachine &m) {
+    SimMachine machine = m;  // the rows refer to fields they may change
     std::string out =
         "# Simulated PC-9821 for the host scrsel (PC98_SIM_STATE).\n"
-        "# Bytes and words in hexadecimal, lists comma-separated. Rewritten\n"
-        "# at the end of each run that uses it.\n";
-    for (const Key &key : kKeys) {
-        if (key.comment != nullptr) out += std::string("\n# ") + key.comment + "\n";
-        std::string value = FormatValue(key, m);
-        out += std::string(key.name) + " =" + (value.empty() ? "" : " " + value) + "\n";
+        "# Bytes and words in hexadecimal, lists comma-separated. A run\n"
+        "# writes back the values it changed and keeps the rest of the file.\n";
+    for (const Row &row : Rows(machine)) {
+        if (row.comment != nullptr) out += std::string("\n# ") + row.comment + "\n";
+        std::string value = FormatValue(row.field);
+        out += std::string(row.key) + " =" + (value.empty() ? "" : " " + value) + "\n";
     }
     return out;
 }
 
-LoadResult LoadStateFile(const std::string &path, SimMachine *m, std::string *error) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        int err = errno;
-        if (err == ENOENT) {
-            // Created from the default machine when the run ends; find out
-            // now, not after the run, whether that will be possible.
-            std::string folder = Folder(path);
-            if (access(folder.c_str(), W_OK | X_OK) == 0) return LoadResult::kMissing;
-            *error = Where(path, 0) + "cannot be created: " + folder + ": " + strerror(errno);
-            return LoadResult::kFailed;
-        }
-        *error = Where(path, 0) + strerror(err);
-        return LoadResult::kFailed;
-    }
-    std::string text;
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        *error = Where(path, 0) + strerror(errno);
-    } else if (S_ISDIR(st.st_mode)) {
-        *error = Where(path, 0) + "is a directory";
-    } else if (!S_ISREG(st.st_mode)) {
-        *error = Where(path, 0) + "is not a regular file";
-    } else if (st.st_size > kMaxFileSize) {
-        *error = Where(path, 0) + "too large for a state file (" + std::to_string(st.st_size) +
-                 " bytes)";
-    } else {
-        char buf[4096];
-        for (;;) {
-            ssize_t n = read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                *error = Where(path, 0) + strerror(errno);
-                break;
-            }
-            if (n == 0) break;
-            text.append(buf, static_cast<size_t>(n));
-            if (text.size() > static_cast<size_t>(kMaxFileSize)) {
-                *error = Where(path, 0) + "too large for a state file";
-                break;
-            }
-        }
-    }
-    close(fd);
-    if (!error->empty()) return LoadResult::kFailed;
-
+std::string UpdateState(const std::string &text, const SimMachine &m) {
+    SimMachine before, after = m;
     StateFault fault;
-    if (!ParseState(text, m, &fault)) {
-        *error = Where(path, fault.line) + fault.what;
-        return LoadResult::kFailed;
-    }
-    return LoadResult::kLoaded;
-}
+    if (!ParseState(text, &before, &fault)) return FormatState(m);
+    std::vector<Row> old_rows = Rows(before), new_rows = Rows(after);
+    std::vector<bool> in_text(new_rows.size(), false);
 
-bool SaveStateFile(const std::string &path, const SimMachine &m, std::string *error,
-                   void (*before_rename)()) {
-    std::string text = FormatState(m);
-    // A state file reached through a symbolic link is replaced where it
-    // lives, and the link stays.
-    std::string target = path;
-    if (char *real = realpath(path.c_str(), nullptr)) {
-        target = real;
-        free(real);
-    }
-    std::vector<char> name(target.begin(), target.end());
-    const char kSuffix[] = ".XXXXXX";
-    name.insert(name.end(), kSuffix, kSuffix + sizeof kSuffix);  // with the NUL
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
-        *error = Where(path, 0) + "cannot write: " + strerror(errno);
-        return false;
-    }
-    std::string temp(name.data());
-
-    // mkstemp makes the file private; give it the mode the old file had, or
-    // the one a newly created file would get.
-    struct stat st;
-    mode_t mode;
-    if (stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+    std::string out = text.substr(0, BodyStart(text));
+    Lines lines = SplitLines(text, out.size());
+    for (size_t i = 0; i < lines.text.size(); ++i) {
+        const std::string &line = lines.text[i];
+        size_t next = i + 1 < lines.start.size() ? lines.start[i + 1] : text.size();
+        std::string line_end =
+            text.substr(lines.start[i] + line.size(), next - lines.start[i] - line.size());
+        LineParts parts = Split(line);
+        int k = parts.equals == std::string::npos ? -1 : RowOf(new_rows, parts.key);
+        if (k < 0) {
+            out += line + line_end;
+            continue;
+        }
+        size_t row = static_cast<size_t>(k);
+        in_text[row] = true;
+        std::string value = FormatValue(new_rows[row].field);
+        if (value == FormatValue(old_rows[row].field)) {
+            out += line + line_end;  // the same value, in the file's own words
+            continue;
+        }
+        std::string gap = line.substr(parts.equals + 1, parts.value_begin - parts.equals - 1);
+        if (gap.empty() && parts.value_begin == parts.value_end) gap = " ";
+        out += line.substr(0, parts.equals + 1) + (value.empty() ? "" : gap + value) +
+               line.substr(parts.value_end) + line_end;
     }
 
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
-    int err = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
+    // Keys the text leaves out hold the default machine's values; one that
+    // has changed goes at the end, in the file's line ends.
+    std::string eol =
+        text.find("\r\n") != std::string::npos && text.find("\r\n") + 1 == text.find('\n') ? "\r\n"
+                                                                                           : "\n";
+    for (size_t k = 0; k < new_rows.size(); ++k) {
+        std::string value = FormatValue(new_rows[k].field);
+        if (in_text[k] || value == FormatValue(old_rows[k].field)) continue;
+        if (!out.empty() && out.back() != '\n') out += eol;
+        out += std::string(new_rows[k].key) + " =" + (value.empty() ? "" : " " + value) + eol;
     }
-    if (ok) {
-        if (before_rename != nullptr) before_rename();
-        ok = rename(temp.c_str(), target.c_str()) == 0;
-        err = errno;
-    }
-    if (!ok) {
-        unlink(temp.c_str());
-        *error = Where(path, 0) + "cannot write: " + strerror(err);
-        return false;
-    }
-    // The rename itself should outlast a power failure too.
-    int dir = open(Folder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return true;
+    return out;
 }

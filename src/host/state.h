@@ -1,5 +1,6 @@
-// The simulated PC-9821 as a file, so that consecutive runs of the host
+// The simulated PC-9821 as text, so that consecutive runs of the host
 // program see one machine: "key = value" lines, one per piece of state.
+// Reading and writing the file itself is in state_file.h.
 #ifndef SCRSEL_HOST_STATE_H
 #define SCRSEL_HOST_STATE_H
 
@@ -23,19 +24,11 @@ bool ParseState(const std::string &text, SimMachine *m, StateFault *fault);
 // few comments. ParseState gives the same machine back.
 std::string FormatState(const SimMachine &m);
 
-enum class LoadResult { kLoaded, kMissing, kFailed };
-
-// Loads the state file at path into *m. kMissing when no such file exists
-// (and its folder would let it be created), *m untouched. kFailed sets
-// *error to one line: the file, the line number when there is one, the
-// fault.
-LoadResult LoadStateFile(const std::string &path, SimMachine *m, std::string *error);
-
-// Writes the state of m to a temporary file beside path, syncs it and
-// renames it over path, so that path always holds either the old machine or
-// the new one in full. before_rename, when given, runs between the two
-// steps: a fault-injection point for tests of an interrupted save.
-bool SaveStateFile(const std::string &path, const SimMachine &m, std::string *error,
-                   void (*before_rename)() = nullptr);
+// The text a state file that held text (which ParseState accepts) holds
+// once it describes m: each value that changed is rewritten in its own
+// line; a changed key that the text left out is added at the end; every
+// other byte, comments, blank lines, key order, line ends and a byte order
+// mark included, stays as it was.
+std::string UpdateState(const std::string &text, const SimMachine &m);
 
 #endif

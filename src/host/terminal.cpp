@@ -10,6 +10,9 @@ namespace {
 
 const iconv_t kNoConversion = reinterpret_cast<iconv_t>(-1);
 
+const char kClearScreen[] = "\x1b[2J";
+const char kCursorHome[] = "\x1b[H";
+
 // CP932 lead bytes of double-byte characters.
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc); }
 bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xfc && c != 0x7f; }
@@ -83,5 +86,47 @@ std::string CharsetConverter::Finish() {
         iconv(static_cast<iconv_t>(cd_), nullptr, nullptr, &outp, &outleft);
         out.append(chunk, static_cast<size_t>(outp - chunk));
     }
+    return out;
+}
+
+TerminalText::TerminalText(const std::string &charset) : converter_(charset) {}
+
+std::string TerminalText::Write(const char *buf, size_t len) {
+    const std::string clear = kClearScreen;
+    std::string text = held_ + converter_.Convert(buf, len);
+    held_.clear();
+    std::string out;
+    size_t from = 0;
+    for (size_t at; (at = text.find(clear, from)) != std::string::npos; from = at + clear.size())
+        out += text.substr(from, at - from) + clear + kCursorHome;
+    out += text.substr(from);
+    // Hold back an end that may be the start of the sequence.
+    for (size_t n = clear.size() - 1; n > 0; --n) {
+        if (out.size() >= n && out.compare(out.size() - n, n, clear, 0, n) == 0) {
+            held_ = out.substr(out.size() - n);
+            out.resize(out.size() - n);
+            break;
+        }
+    }
+    return out;
+}
+
+std::string TerminalText::Finish() {
+    std::string out = held_ + converter_.Finish();
+    held_.clear();
+    return out;
+}
+
+std::string ArgumentToCp932(const std::string &arg, const std::string &from_charset) {
+    iconv_t cd = iconv_open("CP932", from_charset.c_str());
+    if (cd == kNoConversion) return arg;
+    std::string in = arg, out(arg.size() * 2 + 1, '\0');
+    char *inp = &in[0], *outp = &out[0];
+    size_t inleft = in.size(), outleft = out.size();
+    bool ok = iconv(cd, &inp, &inleft, &outp, &outleft) != static_cast<size_t>(-1) &&
+              iconv(cd, nullptr, nullptr, &outp, &outleft) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    if (!ok) return arg;
+    out.resize(out.size() - outleft);
     return out;
 }

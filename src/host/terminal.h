@@ -1,6 +1,7 @@
 // The host console: SCRSEL writes Shift-JIS bytes, as the PC-98 console
 // expects; a Linux terminal shows them as readable Japanese only after
-// conversion to its own character set.
+// conversion to its own character set, and what a user types there reaches
+// SCRSEL as a PC-98 user's typing would only after the other conversion.
 #ifndef SCRSEL_HOST_TERMINAL_H
 #define SCRSEL_HOST_TERMINAL_H
 
@@ -44,5 +45,28 @@ class CharsetConverter {
     void *cd_;
     std::string pending_;
 };
+
+// What a terminal gets for SCRSEL's console writes: the text converted to
+// the terminal's character set, and each clear-screen sequence ESC [2J
+// followed by ESC [H, since the PC-98 console's clear screen puts the
+// cursor home and a Linux terminal's leaves it where it was. A write may
+// end inside the sequence; its start is then held back for the next.
+class TerminalText {
+  public:
+    explicit TerminalText(const std::string &charset);
+    std::string Write(const char *buf, size_t len);
+    // What is still held back, at the end of the output.
+    std::string Finish();
+
+  private:
+    CharsetConverter converter_;
+    std::string held_;
+};
+
+// An argument typed at a terminal whose character set is from_charset, as
+// the CP932 bytes that a PC-98 user typing the same characters would give
+// SCRSEL. Unchanged when it is not text in from_charset or has a character
+// that CP932 lacks.
+std::string ArgumentToCp932(const std::string &arg, const std::string &from_charset);
 
 #endif

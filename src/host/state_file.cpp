@@ -1,0 +1,277 @@
+#include "host/state_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "host/state.h"
+
+namespace {
+
+// Far more than any state file needs; keeps a mistaken path (a disk image,
+// a log) from being read whole.
+const off_t kMaxFileSize = 64 * 1024;
+
+// As the kernel counts links in one path (SYMLOOP_MAX on Linux).
+const int kMaxLinks = 40;
+
+std::string Where(const std::string &path, int line) {
+    return line > 0 ? path + ": line " + std::to_string(line) + ": " : path + ": ";
+}
+
+std::string Folder(const std::string &path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Why a file of this kind is no state file; empty for a regular file.
+std::string NotAStateFile(const struct stat &st) {
+    if (S_ISREG(st.st_mode)) return std::string();
+    return S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
+}
+
+// The file that path names once every symbolic link on the way is
+// followed, the last one too when it points at nothing yet: a save creates
+// that file and keeps the link.
+bool FollowLinks(const std::string &path, std::string *target, int *err) {
+    std::string p = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat st;
+        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *target = p;
+            return true;
+        }
+        std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        ssize_t n = readlink(p.c_str(), buf.data(), buf.size());
+        if (n < 0 || static_cast<size_t>(n) >= buf.size()) {
+            *err = n < 0 ? errno : ENAMETOOLONG;
+            return false;
+        }
+        std::string to(buf.data(), static_cast<size_t>(n));
+        p = to[0] == '/' ? to : Folder(p) + "/" + to;
+    }
+    *err = ELOOP;
+    return false;
+}
+
+// 0 when this process may write at path (how: W_OK, with X_OK for a
+// folder), else the reason. For root the kernel refuses only a read-only
+// file system; but a user who took every write bit off a file or a folder
+// means it to stay as it is, whoever runs.
+int WriteDenied(const std::string &path, const struct stat &st, int how) {
+    if (faccessat(AT_FDCWD, path.c_str(), how, AT_EACCESS) != 0) return errno;
+    if ((st.st_mode & 0222) == 0) return EACCES;
+    return 0;
+}
+
+bool WriteAll(int fd, const std::string &data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+LoadResult LoadStateFile(const std::string &path, SimMachine *m, std::string *text,
+                         std::string *error) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) return LoadResult::kMissing;
+        *error = Where(path, 0) + strerror(errno);
+        return LoadResult::kFailed;
+    }
+    std::string fault, bytes;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        fault = strerror(errno);
+    } else if (!NotAStateFile(st).empty()) {
+        fault = NotAStateFile(st);
+    } else if (st.st_size > kMaxFileSize) {
+        fault = "too large for a state file (" + std::to_string(st.st_size) + " bytes)";
+    } else {
+        char buf[4096];
+        for (;;) {
+            ssize_t n = read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                fault = strerror(errno);
+                break;
+            }
+            if (n == 0) break;
+            bytes.append(buf, static_cast<size_t>(n));
+            if (bytes.size() > static_cast<size_t>(kMaxFileSize)) {
+                fault = "too large for a state file";
+                break;
+            }
+        }
+    }
+    close(fd);
+    if (!fault.empty()) {
+        *error = Where(path, 0) + fault;
+        return LoadResult::kFailed;
+    }
+
+    StateFault parse_fault;
+    if (!ParseState(bytes, m, &parse_fault)) {
+        *error = Where(path, parse_fault.line) + parse_fault.what;
+        return LoadResult::kFailed;
+    }
+    *text = bytes;
+    return LoadResult::kLoaded;
+}
+
+StateFile::StateFile(const std::string &path) : path_(path) {}
+
+StateFile::~StateFile() { Unlock(); }
+
+bool StateFile::Open(SimMachine *m, std::string *error) {
+    int err = 0;
+    if (!FollowLinks(path_, &target_, &err)) {
+        *error = Where(path_, 0) + strerror(err);
+        return false;
+    }
+    struct stat st;
+    bool exists = stat(target_.c_str(), &st) == 0;
+    if (exists && !NotAStateFile(st).empty()) {
+        *error = Where(path_, 0) + NotAStateFile(st);
+        return false;
+    }
+
+    // The save renames a new file into the folder, and the lock lives
+    // there too: the folder must be writable before anything else.
+    std::string folder = Folder(target_);
+    struct stat folder_st;
+    err =
+        stat(folder.c_str(), &folder_st) != 0 ? errno : WriteDenied(folder, folder_st, W_OK | X_OK);
+    if (err != 0) {
+        *error = Where(path_, 0) + (exists ? "cannot be written back: " : "cannot be created: ") +
+                 folder + ": " + strerror(err);
+        return false;
+    }
+
+    // The lock is a file of its own beside the state file, which a save
+    // replaces. The last run out removes it; a run that finds the file it
+    // waited on gone takes the next one, so that no two runs hold two locks.
+    const std::string lock = target_ + ".lock";
+    while (lock_fd_ < 0) {
+        int fd = open(lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+        if (fd < 0) {
+            *error = Where(path_, 0) + "cannot lock: " + lock + ": " + strerror(errno);
+            return false;
+        }
+        int r;
+        while ((r = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        struct stat held, now;
+        if (r != 0) {
+            *error = Where(path_, 0) + "cannot lock: " + lock + ": " + strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (fstat(fd, &held) == 0 && stat(lock.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+            held.st_ino == now.st_ino) {
+            lock_fd_ = fd;
+        } else {
+            close(fd);
+        }
+    }
+
+    // Under the lock: the file as the run before this one left it.
+    SimMachine loaded = *m;
+    LoadResult result = LoadStateFile(path_, &loaded, &text_, error);
+    if (result == LoadResult::kFailed) {
+        Unlock();
+        return false;
+    }
+    exists_ = result == LoadResult::kLoaded;
+    if (exists_) {
+        err = stat(target_.c_str(), &stat_) != 0 ? errno : WriteDenied(target_, stat_, W_OK);
+        if (err != 0) {
+            *error = Where(path_, 0) + "cannot be written back: " + strerror(err);
+            Unlock();
+            return false;
+        }
+    }
+    *m = loaded;
+    return true;
+}
+
+bool StateFile::Save(const SimMachine &m, std::string *error, void (*before_rename)()) {
+    std::string text = exists_ ? UpdateState(text_, m) : FormatState(m);
+    if (exists_ && text == text_) return true;  // nothing changed: leave the file be
+
+    // One fixed name, under the lock: what an interrupted save left there
+    // is the next save's to replace, so there is never more than one.
+    const std::string temp = target_ + ".tmp";
+    if (unlink(temp.c_str()) != 0 && errno != ENOENT) {
+        *error = Where(path_, 0) + "cannot write: " + temp + ": " + strerror(errno);
+        return false;
+    }
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        *error = Where(path_, 0) + "cannot write: " + temp + ": " + strerror(errno);
+        return false;
+    }
+
+    mode_t mode;
+    if (exists_) {
+        // The owner and group the file had, as far as this process may give
+        // them: root any, another user only a group of its own. Without
+        // either the file becomes this user's, as a file it created would.
+        if (fchown(fd, stat_.st_uid, stat_.st_gid) != 0 &&
+            fchown(fd, static_cast<uid_t>(-1), stat_.st_gid) != 0) {
+        }
+        mode = stat_.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    // After fchown, which may clear the set-user-ID and set-group-ID bits.
+    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
+    int err = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok) {
+        if (before_rename != nullptr) before_rename();
+        ok = rename(temp.c_str(), target_.c_str()) == 0;
+        err = errno;
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        *error = Where(path_, 0) + "cannot write: " + strerror(err);
+        return false;
+    }
+    // The rename itself should outlast a power failure too.
+    int dir = open(Folder(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    text_ = text;
+    exists_ = true;
+    return true;
+}
+
+void StateFile::Unlock() {
+    if (lock_fd_ < 0) return;
+    // Removed while still held, so that a run waiting on it sees it gone.
+    unlink((target_ + ".lock").c_str());
+    close(lock_fd_);
+    lock_fd_ = -1;
+}

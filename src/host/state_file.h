@@ -1,0 +1,56 @@
+// The state file on disk: one run's hold on it, from the load before SCRSEL
+// starts to the save after it ends. Runs on one file take turns, a save
+// never leaves a torn file, and a file its user protected is not written.
+#ifndef SCRSEL_HOST_STATE_FILE_H
+#define SCRSEL_HOST_STATE_FILE_H
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "machine/sim/machine.h"
+
+enum class LoadResult { kLoaded, kMissing, kFailed };
+
+// Reads and parses the state file at path into *m and its text into *text.
+// kMissing when no such file exists, *m untouched. kFailed sets *error to
+// one line: the file, the line number when there is one, the fault.
+LoadResult LoadStateFile(const std::string &path, SimMachine *m, std::string *text,
+                         std::string *error);
+
+class StateFile {
+  public:
+    explicit StateFile(const std::string &path);
+    ~StateFile();  // lets the next run in
+    StateFile(const StateFile &) = delete;
+    StateFile &operator=(const StateFile &) = delete;
+
+    // Waits for the runs before this one on the same file, then loads it
+    // into *m (a missing file leaves *m alone: the default machine). Fails,
+    // with one line in *error and nothing written, when the file cannot be
+    // loaded or could not be written back at the end: a file or folder
+    // without write permission counts as protected even for root.
+    bool Open(SimMachine *m, std::string *error);
+
+    // Writes m back: the values that changed, into the text the file had
+    // (state.h's UpdateState); a missing file is created from FormatState.
+    // The text goes to FILE.tmp, is synced, takes the old file's owner,
+    // group and mode, and is renamed over FILE, so FILE always holds the
+    // old machine or the new one in full. A FILE reached through symbolic
+    // links is written where the last link points, and the links stay.
+    // before_rename, when given, runs just before the rename: a
+    // fault-injection point for tests of an interrupted save.
+    bool Save(const SimMachine &m, std::string *error, void (*before_rename)() = nullptr);
+
+  private:
+    void Unlock();
+
+    std::string path_;    // as the user gave it, for messages
+    std::string target_;  // the file itself, links followed
+    std::string text_;    // what it held when loaded
+    bool exists_ = false;
+    struct stat stat_ = {};
+    int lock_fd_ = -1;
+};
+
+#endif
