@@ -1,12 +1,16 @@
 // The host program as a user runs it: scrsel as a subprocess, with the
 // simulator's environment variables, its state file, trace and console.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -23,7 +27,8 @@ extern char **environ;
 namespace {
 
 struct Result {
-    int status = -1;
+    int status = -1;  // the exit status, or -1 when a signal ended the run
+    int signal = 0;
     std::string out, err;
 };
 
@@ -60,6 +65,12 @@ std::vector<std::string> Environment(const std::map<std::string, std::string> &v
     _exit(127);
 }
 
+// How a run is started beyond its arguments and variables.
+struct Launch {
+    const char *out = nullptr;     // standard output to this file; null: captured
+    void (*in_child)() = nullptr;  // runs in the child just before the exec
+};
+
 // A fresh folder per test; scrsel runs in it with stdout and stderr
 // redirected to files.
 class SimHost : public ScratchDirTest {
@@ -69,9 +80,10 @@ class SimHost : public ScratchDirTest {
         state_ = dir_ + "/m.state";
     }
 
-    Result Run(const std::vector<std::string> &args,
-               const std::map<std::string, std::string> &vars) const {
-        std::string out = dir_ + "/.out", err = dir_ + "/.err";
+    // Starts scrsel in the test's folder, without waiting for it.
+    pid_t Spawn(const std::vector<std::string> &args,
+                const std::map<std::string, std::string> &vars, const std::string &out,
+                const std::string &err, void (*in_child)() = nullptr) const {
         std::vector<std::string> env = Environment(vars);
         pid_t child = fork();
         if (child == 0) {
@@ -79,13 +91,29 @@ class SimHost : public ScratchDirTest {
             int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(dir_.c_str()) != 0)
                 _exit(126);
+            if (in_child != nullptr) in_child();
             Exec(args, env);
         }
+        return child;
+    }
+
+    static Result Wait(pid_t child) {
         Result r;
         int status = 0;
-        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-            r.status = WEXITSTATUS(status);
-        r.out = ReadFile(out);
+        if (child > 0 && waitpid(child, &status, 0) == child) {
+            if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+            if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+        }
+        return r;
+    }
+
+    Result Run(const std::vector<std::string> &args, const std::map<std::string, std::string> &vars,
+               Launch launch = {}) const {
+        // Beside the folder, not in it, so that tests can list the folder.
+        std::string out = dir_ + ".out", err = dir_ + ".err";
+        Result r =
+            Wait(Spawn(args, vars, launch.out != nullptr ? launch.out : out, err, launch.in_child));
+        if (launch.out == nullptr) r.out = ReadFile(out);
         r.err = ReadFile(err);
         unlink(out.c_str());
         unlink(err.c_str());
@@ -330,6 +358,204 @@ TEST_F(SimHost, TerminalShowsJapaneseRedirectionGetsTheBytes) {
     Result redirected = Run({"i"}, {{"LC_ALL", "C.UTF-8"}});
     EXPECT_NE(redirected.out.find(Sjis(kLine)), std::string::npos);
     EXPECT_EQ(redirected.out.find(kLine), std::string::npos);
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Two runs on one file at once take turns: whichever order the lock gives
+// them, the file ends as v left it. Each file starts with port 6Ah bytes,
+// so that i has something to write back too: without the lock, an i that
+// loaded before v saved would save the old mode over v's.
+TEST_F(SimHost, ConcurrentRunsOnOneFileTakeTurns) {
+    const int kPairs = 100;
+    std::vector<pid_t> runs;
+    for (int p = 0; p < kPairs; ++p) {
+        std::string file = dir_ + "/" + std::to_string(p) + ".state";
+        WriteFile(file, "# pair\nport.6a = 07,20,68,06\n");
+        for (const char *command : {"i", "v"})
+            runs.push_back(Spawn({command}, {{"PC98_SIM_STATE", file}}, "/dev/null", "/dev/null"));
+    }
+    for (pid_t run : runs) EXPECT_EQ(Wait(run).status, 0);
+    int lost = 0;
+    for (int p = 0; p < kPairs; ++p) {
+        std::string text = ReadFile(dir_ + "/" + std::to_string(p) + ".state");
+        if (text.find("\ncrt.mode = 32\n") == std::string::npos) ++lost;
+        EXPECT_EQ(text.rfind("# pair\nport.6a =\n", 0), 0u) << text;
+    }
+    EXPECT_EQ(lost, 0) << "pairs whose file lost v's mode";
+    EXPECT_EQ(Entries().size(), static_cast<size_t>(kPairs)) << "no lock or temporary file is left";
+}
+
+// A save cut short (here: no file may grow, so the first write of the new
+// text ends the process) leaves the old file whole and one temporary file,
+// which the next save replaces.
+TEST_F(SimHost, SaveCutShortLeavesTheOldFileAndOneTemporaryFile) {
+    const std::string kText = "# mine\ncrt.mode = 21\n";
+    WriteFile(state_, kText);
+    Launch no_growth;
+    no_growth.out = "/dev/null";
+    no_growth.in_child = [] {
+        rlimit none = {0, 0};
+        setrlimit(RLIMIT_FSIZE, &none);
+    };
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        Result r = Run({"v"}, {{"PC98_SIM_STATE", state_}}, no_growth);
+        EXPECT_EQ(r.signal, SIGXFSZ);
+        EXPECT_EQ(ReadFile(state_), kText);
+        EXPECT_EQ(Sorted(Entries()),
+                  (std::vector<std::string>{"m.state", "m.state.lock", "m.state.tmp"}));
+    }
+    EXPECT_EQ(RunOn("v").status, 0);
+    EXPECT_EQ(ReadFile(state_), "# mine\ncrt.mode = 32\ncrt.scan = 0c\ndos.0112 = 1d\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"m.state"});
+}
+
+// A file or folder without write permission is refused before SCRSEL runs.
+// The tests run as root, whom the kernel lets write anything: the bits
+// count all the same.
+TEST_F(SimHost, ProtectedStateFileIsRefusedBeforeTheRun) {
+    const std::string folder = dir_ + "/f", file = folder + "/m.state";
+    const std::string kText = "# mine\ncrt.mode = 21\n";
+    const struct {
+        const char *name;
+        mode_t file_mode;  // 0: no file
+        mode_t folder_mode;
+        bool as_nobody;  // run as another user (only when the tests run as root)
+        std::string fault;
+    } kCases[] = {
+        {"file without write bits", 0444, 0755, false, "cannot be written back: Permission denied"},
+        {"file in a folder without write bits", 0644, 0555, false,
+         "cannot be written back: " + folder + ": Permission denied"},
+        {"no file, folder without write bits", 0, 0555, false,
+         "cannot be created: " + folder + ": Permission denied"},
+        {"another user's file", 0644, 0777, true, "cannot be written back: Permission denied"},
+    };
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);  // let nobody reach the folder
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (c.as_nobody && geteuid() != 0) continue;
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        if (c.file_mode != 0) {
+            WriteFile(file, kText);
+            ASSERT_EQ(chmod(file.c_str(), c.file_mode), 0);
+        }
+        ASSERT_EQ(chmod(folder.c_str(), c.folder_mode), 0);
+        Launch launch;
+        if (c.as_nobody)
+            launch.in_child = [] {
+                if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+            };
+        Result r = Run({"v"}, {{"PC98_SIM_STATE", file}}, launch);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "") << "SCRSEL did not run";
+        EXPECT_EQ(r.err, "scrsel: PC98_SIM_STATE: " + file + ": " + c.fault + "\n");
+        struct stat st;
+        if (c.file_mode != 0) {
+            EXPECT_EQ(ReadFile(file), kText);
+            ASSERT_EQ(stat(file.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.file_mode);
+        }
+        DIR *d = opendir(folder.c_str());
+        int entries = 0;
+        while (dirent *e = readdir(d)) entries += e->d_name[0] != '.';
+        closedir(d);
+        EXPECT_EQ(entries, c.file_mode != 0 ? 1 : 0) << "no lock or temporary file is left";
+        ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+        unlink(file.c_str());
+        ASSERT_EQ(rmdir(folder.c_str()), 0);
+    }
+}
+
+TEST_F(SimHost, SaveKeepsOwnerModeLinksAndLayout) {
+    // A dangling link: the file is created where it points, the link stays.
+    ASSERT_EQ(symlink("real.state", state_.c_str()), 0);
+    EXPECT_EQ(RunOn("v").status, 0);
+    const std::string real = dir_ + "/real.state";
+    struct stat st;
+    ASSERT_EQ(lstat(state_.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(ReadFile(real).find("\ncrt.mode = 32\n"), std::string::npos);
+
+    // Another user's hand-edited file, with CR LF and a byte order mark: as
+    // root the run gives it back to its owner, with its mode, and changes
+    // the three values that v changes and nothing else.
+    const std::string kBefore =
+        "\xef\xbb\xbf# my machine\r\n"
+        "crt.mode = 21    # 640x400\r\n"
+        "crt.scan=08\r\n"
+        "\r\n"
+        "tt.resident = no\r\n";
+    WriteFile(real, kBefore);
+    ASSERT_EQ(chmod(real.c_str(), 0604), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(real.c_str(), 65534, 65534), 0);
+    }
+    struct stat before;
+    ASSERT_EQ(stat(real.c_str(), &before), 0);
+    EXPECT_EQ(RunOn("v").status, 0);
+    EXPECT_EQ(ReadFile(real),
+              "\xef\xbb\xbf# my machine\r\n"
+              "crt.mode = 32    # 640x400\r\n"
+              "crt.scan=0c\r\n"
+              "\r\n"
+              "tt.resident = no\r\n"
+              "dos.0112 = 1d\r\n");
+    struct stat after;
+    ASSERT_EQ(stat(real.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, 0604u);
+    EXPECT_EQ(Sorted(Entries()), (std::vector<std::string>{"m.state", "real.state"}));
+}
+
+// A trace or standard output that cannot be written: one line each on
+// standard error and status 2 once the run is done; the machine the run
+// left is saved all the same.
+TEST_F(SimHost, OutputThatCannotBeWrittenGivesStatus2) {
+    const struct {
+        const char *name;
+        const char *command;
+        bool trace_full, out_full;
+        std::string err;
+    } kCases[] = {
+        {"trace", "v", true, false, "scrsel: PC98_SIM_TRACE: /dev/full: No space left on device\n"},
+        {"standard output", "i", false, true, "scrsel: standard output: No space left on device\n"},
+        {"both", "v", true, true,
+         "scrsel: standard output: No space left on device\n"
+         "scrsel: PC98_SIM_TRACE: /dev/full: No space left on device\n"},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> vars = {{"PC98_SIM_STATE", state_}};
+        if (c.trace_full) vars["PC98_SIM_TRACE"] = "/dev/full";
+        Launch launch;
+        if (c.out_full) launch.out = "/dev/full";
+        Result r = Run({c.command}, vars, launch);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
+        if (std::string(c.command) == "v") {
+            EXPECT_EQ(Key("crt.mode"), "32");
+        }
+        unlink(state_.c_str());
+    }
+}
+
+// What a user types at a UTF-8 terminal reaches SCRSEL as CP932, as a
+// PC-98 user's typing would; redirected runs pass the bytes as they are.
+TEST_F(SimHost, TerminalArgumentsAndClearScreen) {
+    std::string shown = RunOnTerminal({"\xe3\x81\x82"}, {{"LC_ALL", "C.UTF-8"}});
+    EXPECT_EQ(shown, "SCRSEL: この命令は存在しません'あ'\n");
+
+    Result redirected = Run({"\xe3\x81\x82"}, {{"LC_ALL", "C.UTF-8"}});
+    EXPECT_EQ(redirected.err, Sjis("SCRSEL: この命令は存在しません'") + "\xe3\x81\x82'\n");
+
+    // The clear screen homes the cursor on a terminal (redirected output
+    // keeps SCRSEL's bytes: ModeCommandsLastIntoTheNextRun).
+    EXPECT_EQ(RunOnTerminal({"v"}, {{"LC_ALL", "C.UTF-8"}}), "\x1b[2J\x1b[H");
 }
 
 }  // namespace
