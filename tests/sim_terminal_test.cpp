@@ -1,5 +1,6 @@
-// The host console: which handle is converted or buffered, and the
-// conversion of SCRSEL's Shift-JIS text for a terminal.
+// The host console: which handle is converted or buffered, the conversion
+// of SCRSEL's Shift-JIS text and clear screen for a terminal, and of a
+// terminal's arguments for SCRSEL.
 #include <gtest/gtest.h>
 
 #include "host/terminal.h"
@@ -75,6 +76,43 @@ TEST(SimTerminal, UnknownCharsetPassesTheBytes) {
     CharsetConverter conv("NO-SUCH-CHARSET");
     EXPECT_FALSE(conv.converting());
     EXPECT_EQ(conv.Convert(kSjis.data(), kSjis.size()) + conv.Finish(), kSjis);
+}
+
+TEST(SimTerminal, ClearScreenAlsoHomesTheCursorWhereverTheWritesSplitIt) {
+    const std::string in = "a\x1b[2J" + kSjis + "\x1b[2J";
+    const std::string out = "a\x1b[2J\x1b[H" + kUtf8 + "\x1b[2J\x1b[H";
+    for (size_t split = 0; split <= in.size(); ++split) {
+        SCOPED_TRACE(split);
+        TerminalText terminal("UTF-8");
+        std::string shown = terminal.Write(in.data(), split);
+        shown += terminal.Write(in.data() + split, in.size() - split);
+        EXPECT_EQ(shown + terminal.Finish(), out);
+    }
+    TerminalText terminal("UTF-8");
+    std::string shown = terminal.Write("\x1b[2K\x1b[J\x1b[2", 10);
+    shown += terminal.Finish();
+    EXPECT_EQ(shown, "\x1b[2K\x1b[J\x1b[2") << "other sequences and a cut one pass";
+}
+
+TEST(SimTerminal, ArgumentsBecomeCp932WhenTheyCan) {
+    const struct {
+        const char *name;
+        const char *charset;
+        std::string in, out;
+    } kCases[] = {
+        {"ASCII", "UTF-8", "-s", "-s"},
+        {"hiragana", "UTF-8", "\xe3\x81\x82", "\x82\xa0"},
+        {"full-width and half-width", "UTF-8", "\xef\xbc\xb6\xef\xbd\xb1", "\x82\x75\xb1"},
+        {"from EUC-JP", "EUC-JP", "\xa4\xa2", "\x82\xa0"},
+        {"a character CP932 lacks", "UTF-8", "\xc3\xa9", "\xc3\xa9"},
+        {"not UTF-8", "UTF-8", "a\xff", "a\xff"},
+        {"unknown charset", "NO-SUCH-CHARSET", "\xe3\x81\x82", "\xe3\x81\x82"},
+        {"empty", "UTF-8", "", ""},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ArgumentToCp932(c.in, c.charset), c.out);
+    }
 }
 
 }  // namespace
