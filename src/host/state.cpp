@@ -448,6 +448,13 @@ Lines SplitLines(const std::string &text, size_t from) {
     return lines;
 }
 
+// The line end of the text's first line, for the lines added to it.
+std::string LineEnd(const std::string &text) {
+    size_t nl = text.find('\n');
+    return nl != std::string::npos && nl > 0 && text[nl - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// Where the lines start: after a byte order mark, if there is one.
 size_t BodyStart(const std::string &text) {
     return text.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
 }
@@ -530,9 +537,7 @@ std::string UpdateState(const std::string &text, const SimMachine &m) {
 
     // Keys the text leaves out hold the default machine's values; one that
     // has changed goes at the end, in the file's line ends.
-    std::string eol =
-        text.find("\r\n") != std::string::npos && text.find("\r\n") + 1 == text.find('\n') ? "\r\n"
-                                                                                           : "\n";
+    const std::string eol = LineEnd(text);
     for (size_t k = 0; k < new_rows.size(); ++k) {
         std::string value = FormatValue(new_rows[k].field);
         if (in_text[k] || value == FormatValue(old_rows[k].field)) continue;
