@@ -162,32 +162,7 @@ bool StateFile::Open(SimMachine *m, std::string *error) {
         return false;
     }
 
-    // The lock is a file of its own beside the state file, which a save
-    // replaces. The last run out removes it; a run that finds the file it
-    // waited on gone takes the next one, so that no two runs hold two locks.
-    const std::string lock = target_ + ".lock";
-    while (lock_fd_ < 0) {
-        int fd = open(lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
-        if (fd < 0) {
-            *error = Where(path_, 0) + "cannot lock: " + lock + ": " + strerror(errno);
-            return false;
-        }
-        int r;
-        while ((r = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        struct stat held, now;
-        if (r != 0) {
-            *error = Where(path_, 0) + "cannot lock: " + lock + ": " + strerror(errno);
-            close(fd);
-            return false;
-        }
-        if (fstat(fd, &held) == 0 && stat(lock.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
-            held.st_ino == now.st_ino) {
-            lock_fd_ = fd;
-        } else {
-            close(fd);
-        }
-    }
+    if (!Lock(error)) return false;
 
     // Under the lock: the file as the run before this one left it.
     SimMachine loaded = *m;
@@ -265,6 +240,36 @@ bool StateFile::Save(const SimMachine &m, std::string *error, void (*before_rena
     }
     text_ = text;
     exists_ = true;
+    return true;
+}
+
+// The lock is a file of its own beside the state file, which a save
+// replaces. The last run out removes it; a run that finds the file it
+// waited on gone takes the next one, so that no two runs hold two locks.
+bool StateFile::Lock(std::string *error) {
+    const std::string lock = target_ + ".lock";
+    while (lock_fd_ < 0) {
+        int fd = open(lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+        if (fd < 0) {
+            *error = Where(path_, 0) + "cannot lock: " + lock + ": " + strerror(errno);
+            return false;
+        }
+        int r;
+        while ((r = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (r != 0) {
+            *error = Where(path_, 0) + "cannot lock: " + lock + ": " + strerror(errno);
+            close(fd);
+            return false;
+        }
+        struct stat held, now;
+        if (fstat(fd, &held) == 0 && stat(lock.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+            held.st_ino == now.st_ino) {
+            lock_fd_ = fd;
+        } else {
+            close(fd);
+        }
+    }
     return true;
 }
 

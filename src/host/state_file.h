@@ -43,6 +43,7 @@ class StateFile {
     bool Save(const SimMachine &m, std::string *error, void (*before_rename)() = nullptr);
 
   private:
+    bool Lock(std::string *error);
     void Unlock();
 
     std::string path_;    // as the user gave it, for messages
