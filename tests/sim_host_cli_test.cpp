@@ -398,6 +398,7 @@ TEST_F(SimHost, SaveCutShortLeavesTheOldFileAndOneTemporaryFile) {
     Launch no_growth;
     no_growth.out = "/dev/null";
     no_growth.in_child = [] {
+        signal(SIGXFSZ, SIG_DFL);  // as a shell's `ulimit -f 0` would find it
         rlimit none = {0, 0};
         setrlimit(RLIMIT_FSIZE, &none);
     };
