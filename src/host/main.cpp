@@ -151,7 +151,6 @@ int main(int argc, char *argv[]) {
     // What a user types at a terminal reaches SCRSEL as the CP932 bytes a
     // PC-98 user typing the same characters would give it.
     std::vector<std::string> args(argv, argv + argc);
-    if (args.empty()) args.push_back("scrsel");  // execve allows no argv[0]
     if (terminal)
         for (size_t i = 1; i < args.size(); ++i)
             args[i] = ArgumentToCp932(args[i], TerminalCharset());
