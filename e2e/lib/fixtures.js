@@ -13,7 +13,8 @@ const SRC_DIR = path.join(__dirname, '..', 'fixtures');
 const OUT_DIR = path.join(__dirname, '..', 'build', 'fixtures');
 
 function newestSource() {
-  let newest = 0;
+  // this file too: it holds the assembler's options
+  let newest = fs.statSync(__filename).mtimeMs;
   for (const f of fs.readdirSync(SRC_DIR)) {
     if (f.endsWith('.asm') || f.endsWith('.inc')) {
       newest = Math.max(newest, fs.statSync(path.join(SRC_DIR, f)).mtimeMs);
@@ -43,7 +44,10 @@ function buildFixtures() {
     if (fs.existsSync(target) && fs.statSync(target).mtimeMs >= newest) continue;
     const tmp = target + '.' + process.pid + '.tmp';
     try {
-      execFileSync('nasm', ['-f', 'bin', '-I', SRC_DIR + path.sep, '-o', tmp, path.join(SRC_DIR, f)], {
+      // 8086 instructions only, so that the fixtures run on every CPU the
+      // tests boot, 80286 included; without it NASM makes an out-of-range
+      // conditional jump the 386's near form.
+      execFileSync('nasm', ['-f', 'bin', '--before', 'cpu 8086', '-I', SRC_DIR + path.sep, '-o', tmp, path.join(SRC_DIR, f)], {
         stdio: ['ignore', 'pipe', 'pipe'],
       });
     } catch (err) {

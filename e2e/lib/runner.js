@@ -40,7 +40,7 @@ function loadEmulators() {
   return emulators;
 }
 
-function dosboxConf({ egc = true, autoexec }) {
+function dosboxConf({ egc = true, cputype = 'auto', autoexec }) {
   const lines = [
     '[sdl]',
     'autolock=false',
@@ -50,6 +50,7 @@ function dosboxConf({ egc = true, autoexec }) {
     'startbanner=false',
     '[cpu]',
     'cycles=max',
+    'cputype=' + cputype,
     '[mixer]',
     'nosound=true',
     '[pc98]',
@@ -106,7 +107,8 @@ function plan(steps) {
     switch (kind) {
       case 'run': {
         const prefix = 'R' + n;
-        lines.push(['RUN.COM', prefix, step.run, step.args ?? ''].join(' ').trimEnd());
+        const mem = step.mem === undefined ? [] : ['M=' + hex4(step.mem)];
+        lines.push(['RUN.COM', ...mem, prefix, step.run, step.args ?? ''].join(' ').trimEnd());
         reads.push({ kind, id, files: [prefix + '.RC', prefix + '.OUT', prefix + '.ERR'] });
         break;
       }
@@ -277,10 +279,10 @@ class Machine {
   }
 }
 
-async function boot({ egc = true, files = {}, autoexec = [] } = {}) {
+async function boot({ egc = true, cputype, files = {}, autoexec = [] } = {}) {
   const em = loadEmulators();
   const init = [
-    dosboxConf({ egc, autoexec: ['@echo off', 'mount c . > NUL', 'c:', ...autoexec] }),
+    dosboxConf({ egc, cputype, autoexec: ['@echo off', 'mount c . > NUL', 'c:', ...autoexec] }),
     ...Object.entries(files).map(([name, contents]) => ({ path: name, contents: ownBytes(contents) })),
   ];
   const ci = await em.dosboxXNode(init);
@@ -289,10 +291,11 @@ async function boot({ egc = true, files = {}, autoexec = [] } = {}) {
 
 // Boots a PC-98, runs the steps from a batch file and returns their results.
 //   egc:     false gives a machine without the extended CRT BIOS
+//   cputype: DOSBox-X's [cpu] cputype ('286', '386', '486', 'pentium', ...)
 //   files:   { 'NAME.EXT': Buffer | Uint8Array | path } put on C: with the fixtures
 //   steps:   see README.md
 //   outputs: names of further files to read back from C: (missing ones are null)
-async function runDos({ egc = true, files = {}, steps = [], outputs = [], timeoutMs = 60000 } = {}) {
+async function runDos({ egc = true, cputype, files = {}, steps = [], outputs = [], timeoutMs = 60000 } = {}) {
   const fixtures = buildFixtures();
   const { batch, reads } = plan(steps);
   const all = { ...Object.fromEntries(Object.entries(fixtures)), ...files, 'STEPS.BAT': Buffer.from(batch, 'latin1') };
@@ -300,7 +303,7 @@ async function runDos({ egc = true, files = {}, steps = [], outputs = [], timeou
     if (!/^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$/.test(name)) throw new Error('not an upper-case 8.3 name: ' + name);
   }
   const t0 = Date.now();
-  const m = await boot({ egc, files: all, autoexec: ['call STEPS.BAT'] });
+  const m = await boot({ egc, cputype, files: all, autoexec: ['call STEPS.BAT'] });
   const bootMs = Date.now() - t0;
   try {
     await m.waitFor(END_MARK, timeoutMs);
@@ -316,9 +319,10 @@ async function runDos({ egc = true, files = {}, steps = [], outputs = [], timeou
         case 'run': {
           const rc = bufs[0];
           const execError = rc.readUInt16LE(2);
+          const freeError = rc.readUInt16LE(4);
           result.runs[r.id] = execError
-            ? { execError, status: null, stdout: bufs[1], stderr: bufs[2] }
-            : { status: rc[0], termination: rc[1], stdout: bufs[1], stderr: bufs[2] };
+            ? { execError, status: null, stdout: bufs[1], stderr: bufs[2], freeError }
+            : { status: rc[0], termination: rc[1], stdout: bufs[1], stderr: bufs[2], freeError };
           break;
         }
         case 'exec':
