@@ -1,14 +1,18 @@
 // Whole runs of SCRSEL.COM in x86emu, from 0100h to INT 21h 4Ch: the help
 // screen and the bad-command message as the bytes that reach DOS, on the
-// console and redirected. The BIOS and driver calls of the probe return
-// unchanged, as on a machine without the extended BIOS or drivers.
+// console and redirected, with the BIOS and driver calls of the probe
+// returning unchanged, as on a machine without the extended BIOS or
+// drivers; and v, x and i on a PC-9821 of the test's own, so that the DOS
+// backend's memory, port and far-address operations run too.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "dos_x86emu.h"
 #include "front/help.h"
+#include "front/main.h"
 #include "machine/sim/control.h"
+#include "machine/sim/machine.h"
 
 namespace {
 
@@ -54,6 +58,90 @@ TEST(DosCom, WholeRuns) {
             // The probe asks TT-API whether it is resident.
             EXPECT_FALSE(dos.interrupts().empty());
         }
+    }
+}
+
+// A PC-9821 with the extended CRT BIOS, 30BIOS and XS-API resident and no
+// TT-API, written afresh for these runs: the CRT BIOS keeps its mode byte,
+// 30BIOS changes the last character of the detection text.
+struct Pc9821 {
+    uint8_t mode = 0x21;
+
+    void Install(Dos16 &dos) {
+        dos.PokeLinear(0x045c, 0x40);
+        const uint8_t dos_bytes[] = {0x00, 0x18, 0x01};  // 25 lines, no spacing
+        for (int i = 0; i < 3; ++i) dos.PokeLinear(0x0711 + i, dos_bytes[i]);
+        dos.SetBiosHandler([this, &dos](int number, Regs &r) { Answer(dos, number, r); });
+    }
+
+    void Answer(Dos16 &dos, int number, Regs &r) {
+        const uint16_t ax = static_cast<uint16_t>(r.eax), bx = static_cast<uint16_t>(r.ebx);
+        if (number == 0x2f) {
+            if (ax == 0x8769) r.eax = 0;
+            return;
+        }
+        if (ax == 0x0b00 && bx == 0xc0a3) {
+            dos.PokeLinear((uint32_t{r.es} << 4) + (r.edi & 0xffff) + 13, '1');
+        } else if (ax == 0xff05) {
+            r.eax = 0x1a1f;
+            r.ebx = 0x1400;
+        } else if (ax == 0xff04) {
+            r.eax = 0x2214;
+        } else if ((ax >> 8) == 0x30) {
+            mode = static_cast<uint8_t>(bx >> 8);
+        } else if ((ax >> 8) == 0x31) {
+            r.ebx = uint32_t{mode} << 8;
+        }
+    }
+};
+
+std::string DosBytes(const Dos16 &dos) {
+    std::string out;
+    for (int i = 0; i < 3; ++i) out += static_cast<char>(dos.PeekLinear(0x0711 + i));
+    return out;
+}
+
+TEST(DosCom, ModesAndReportOnAPc9821) {
+    Pc9821 pc;
+    {
+        SCOPED_TRACE("v");
+        Dos16 dos(SCRSEL_COM, SCRSEL_ELF);
+        pc.Install(dos);
+        dos.SetTail(" v\r");
+        EXPECT_EQ(dos.Run(), 0);
+        EXPECT_EQ(pc.mode, 0x32);
+        EXPECT_EQ(DosBytes(dos), std::string("\x00\x1d\x01", 3));  // 30 lines, by SCRSEL
+        EXPECT_EQ(dos.Output(1), "\x1b[2J");
+        EXPECT_TRUE(dos.port_writes().empty());
+    }
+    {
+        SCOPED_TRACE("x");
+        Dos16 dos(SCRSEL_COM, SCRSEL_ELF);
+        pc.Install(dos);
+        dos.SetTail(" x\r");
+        EXPECT_EQ(dos.Run(), 0);
+        const std::vector<Dos16::PortWrite> want = {
+            {0x6a, 0x07}, {0x6a, 0x20}, {0x6a, 0x68}, {0x6a, 0x06}};
+        EXPECT_EQ(dos.port_writes(), want);
+    }
+    {
+        SCOPED_TRACE("i");
+        Dos16 dos(SCRSEL_COM, SCRSEL_ELF);
+        pc.Install(dos);
+        dos.SetTail(" i\r");
+        EXPECT_EQ(dos.Run(), 0);
+        // The same machine simulated: the core gives the same report there.
+        SimReset();
+        g_machine.crt_mode = pc.mode;
+        g_machine.bios30.resident = true;
+        g_machine.bios30.lines_ah = 26;
+        g_machine.bios30.lines_al = 31;
+        g_machine.xs.resident = true;
+        std::string arg0 = "SCRSEL", arg1 = "i";
+        char *argv[] = {&arg0[0], &arg1[0], nullptr};
+        ASSERT_EQ(ScrselMain(2, argv), 0);
+        ASSERT_NE(SimStdout().find("３０ＢＩＯＳが存在します。"), std::string::npos);
+        EXPECT_EQ(dos.Output(1), Crlf(SimStdout()));
     }
 }
 

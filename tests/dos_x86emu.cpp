@@ -63,6 +63,7 @@ Dos16::Dos16(const std::string &com, const std::string &elf)
     emu_->_private = this;
     x86emu_set_intr_handler(emu_, &Dos16::OnInterrupt);
     x86emu_set_code_handler(emu_, &Dos16::OnCode);
+    memio_ = x86emu_set_memio_handler(emu_, &Dos16::OnMemio);
     std::string image = ReadFile(com);
     EXPECT_LE(image.size(), 0xff00u - 0x100u);
     Poke(0x100, image);
@@ -181,6 +182,18 @@ void Dos16::ModelFlagsHigh() {
     uint8_t opcode = static_cast<uint8_t>(x86emu_read_byte_noperm(emu_, Linear(x.R_CS, x.R_EIP)));
     if (opcode == kPopf) popped_high_ = x86emu_read_byte_noperm(emu_, top_high) & k386Kept;
     pushed_flags_ = opcode == kPushf;
+}
+
+unsigned Dos16::OnMemio(x86emu_s *emu, uint32_t addr, uint32_t *val, unsigned type) {
+    auto *self = static_cast<Dos16 *>(emu->_private);
+    if ((type & ~0xffu) == X86EMU_MEMIO_O && (type & 0xff) == X86EMU_MEMIO_8) {
+        self->port_writes_.push_back({static_cast<uint16_t>(addr), static_cast<uint8_t>(*val)});
+    }
+    return self->memio_(emu, addr, val, type);
+}
+
+uint8_t Dos16::PeekLinear(uint32_t addr) const {
+    return static_cast<uint8_t>(x86emu_read_byte_noperm(emu_, addr));
 }
 
 int Dos16::OnInterrupt(x86emu_s *emu, uint8_t num, unsigned type) {

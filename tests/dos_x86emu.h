@@ -30,7 +30,8 @@ class Dos16 {
     static constexpr uint16_t kEnvSeg = 0x0f00;   // the environment block's
     static constexpr uint16_t kScratch = 0xe000;  // free memory for test data
 
-    // Loads <dir>/<name>.COM, with the symbols of <dir>/<elf>.
+    // Loads the .COM image at the path com, with the symbols of the ELF
+    // file elf that it was made from.
     Dos16(const std::string &com, const std::string &elf);
     ~Dos16();
     Dos16(const Dos16 &) = delete;
@@ -100,9 +101,19 @@ class Dos16 {
         bios_ = std::move(handler);
     }
 
+    // Bytes written to I/O ports, in order.
+    struct PortWrite {
+        uint16_t port;
+        uint8_t value;
+        bool operator==(const PortWrite &o) const { return port == o.port && value == o.value; }
+    };
+    const std::vector<PortWrite> &port_writes() const { return port_writes_; }
+    uint8_t PeekLinear(uint32_t addr) const;
+
   private:
     static int OnInterrupt(x86emu_s *emu, uint8_t num, unsigned type);
     static int OnCode(x86emu_s *emu);
+    static unsigned OnMemio(x86emu_s *emu, uint32_t addr, uint32_t *val, unsigned type);
     void ModelFlagsHigh();
     int Interrupt21();
     Regs ReadRegs() const;
@@ -117,6 +128,8 @@ class Dos16 {
     bool pushed_flags_ = false;  // the last instruction was a PUSHF
     std::vector<Write> writes_;
     std::vector<Interrupt> interrupts_;
+    std::vector<PortWrite> port_writes_;
+    unsigned (*memio_)(x86emu_s *, uint32_t, uint32_t *, unsigned) = nullptr;
     std::function<void(int, Regs &)> bios_;
     std::string failure_;
     int exit_code_ = -1;
