@@ -1,0 +1,301 @@
+// The page's one module: boots a PC-98 (DOSBox-X from the npm package
+// "emulators") with SCRSEL.COM on drive C:, draws its screen on the canvas
+// and types commands at its DOS prompt. The page's state is on <body> as
+// data-state: loading, ready (the prompt is waiting), running, error.
+
+const $ = (selector) => document.querySelector(selector);
+const canvas = $('#screen');
+const context = canvas.getContext('2d');
+const commandButtons = [...document.querySelectorAll('[data-command]')];
+const machinePanel = $('#machine');
+
+// Emulator files the page fetches itself to show their progress; the
+// emulator then gets them again from the browser's cache.
+const EMULATOR_FILES = ['emulators/wdosbox-x-jspi.js', 'emulators/wdosbox-x-jspi.wasm'];
+const DOS_FILES = ['SCRSEL.COM', 'TT.COM', 'B30.COM', 'XS.COM'];
+// Written by AUTOEXEC to NUL: the console echo still carries it.
+const READY_MARK = '@@READY@@';
+const BOOT_TIMEOUT_MS = 30000;
+
+// js-dos key codes (those of GLFW): letters and digits are their ASCII
+// upper-case codes. On the PC-98 keyboard "?" is Shift and "/", as on a US one.
+const KEY = { shift: 340, enter: 257, backspace: 259, right: 262, left: 263, down: 264, up: 265 };
+const NAMED_KEYS = {
+  Enter: [KEY.enter],
+  Backspace: [KEY.backspace],
+  ArrowRight: [KEY.right],
+  ArrowLeft: [KEY.left],
+  ArrowDown: [KEY.down],
+  ArrowUp: [KEY.up],
+  ' ': [32],
+  '-': [45],
+  '/': [47],
+  '?': [KEY.shift, 47],
+};
+
+// The key codes that type one character or press one named key, or null.
+function keyCodes(key) {
+  if (NAMED_KEYS[key]) return NAMED_KEYS[key];
+  if (/^[a-z0-9]$/.test(key)) return [key.toUpperCase().charCodeAt(0)];
+  if (/^[A-Z]$/.test(key)) return [KEY.shift, key.charCodeAt(0)];
+  return null;
+}
+
+let ci = null;
+let dosFiles = null;
+let newlines = 0; // newlines seen on the console echo since boot
+let stdout = '';
+let frame = null; // ImageData of the current frame size
+let typing = Promise.resolve();
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function setState(state) {
+  document.body.dataset.state = state;
+  for (const button of commandButtons) button.disabled = state !== 'ready';
+  machinePanel.disabled = state === 'loading';
+}
+
+// Shows one of the page's messages (or none); detail goes into its <code>.
+function say(name, detail = '') {
+  for (const p of document.querySelectorAll('[data-message]')) p.hidden = p.dataset.message !== name;
+  const shown = name && $('[data-message="' + name + '"] code');
+  if (shown) shown.textContent = detail;
+}
+
+function fail(err) {
+  console.error(err);
+  say('boot-failed', String(err && err.message ? err.message : err));
+  setState('error');
+}
+
+// --- the screen ---------------------------------------------------------------
+
+function fitScreen() {
+  const room = canvas.parentElement.clientWidth;
+  const scale = Math.max(1, Math.floor(room / canvas.width));
+  canvas.style.width = canvas.width * scale + 'px';
+  canvas.style.height = canvas.height * scale + 'px';
+}
+
+function frameSize(width, height) {
+  canvas.width = width;
+  canvas.height = height;
+  frame = new ImageData(width, height);
+  $('#size').textContent = width + '×' + height;
+  fitScreen();
+}
+
+// Frames come as RGB, or RGBA, bytes of the whole screen.
+function drawFrame(rgb, rgba) {
+  if (!frame) return;
+  const out = frame.data;
+  if (rgba) out.set(rgba.subarray(0, out.length));
+  else if (rgb) {
+    for (let i = 0, j = 0; j < out.length; i += 3, j += 4) {
+      out[j] = rgb[i];
+      out[j + 1] = rgb[i + 1];
+      out[j + 2] = rgb[i + 2];
+      out[j + 3] = 255;
+    }
+  } else return;
+  context.putImageData(frame, 0, 0);
+}
+
+// --- the machine ----------------------------------------------------------------
+
+// Fetches a file, adding its bytes to the progress bar as they arrive.
+async function download(url, progress) {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
+  progress.total += Number(response.headers.get('Content-Length')) || 0;
+  const parts = [];
+  const reader = response.body.getReader();
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    parts.push(value);
+    progress.loaded += value.length;
+    progress.show();
+  }
+  return new Uint8Array(await new Blob(parts).arrayBuffer());
+}
+
+async function fetchFiles() {
+  const bar = $('#progress');
+  const progress = {
+    total: 0,
+    loaded: 0,
+    show() {
+      bar.max = Math.max(this.total, this.loaded);
+      bar.value = this.loaded;
+    },
+  };
+  const [, ...dos] = await Promise.all([
+    Promise.all(EMULATOR_FILES.map((url) => download(url, progress))),
+    ...DOS_FILES.map((name) => download('dos/' + name, progress)),
+  ]);
+  return Object.fromEntries(DOS_FILES.map((name, i) => [name, dos[i]]));
+}
+
+function machineSettings() {
+  const egc = $('#egc').checked;
+  const drivers = [...document.querySelectorAll('[name="driver"]:checked')].map((box) => box.value);
+  return { egc, drivers };
+}
+
+function dosboxConf({ egc, drivers }) {
+  return [
+    '[sdl]',
+    'autolock=false',
+    '[dosbox]',
+    'machine=pc98',
+    'fastbioslogo=true',
+    'startbanner=false',
+    '[cpu]',
+    'cycles=max',
+    '[mixer]',
+    'nosound=true',
+    '[pc98]',
+    'pc-98 enable egc=' + egc,
+    '[autoexec]',
+    '@echo off',
+    'mount c . > NUL',
+    'c:',
+    ...drivers.map((name) => name + ' > NUL'),
+    'cls',
+    'echo ' + READY_MARK + ' > NUL',
+    '',
+  ].join('\n');
+}
+
+// Resolves once the console echo has shown `count` newlines and the shell
+// is the running program again, i.e. its prompt is back. A program is
+// loaded in the same step as the newline that ends its command line, so
+// the shell seen after that newline means the program has ended.
+async function promptBack(count) {
+  while (newlines < count) await sleep(20);
+  while ((await ci.getRunningProgram()) !== 'COMMAND') await sleep(50);
+}
+
+async function boot() {
+  setState('loading');
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.Suspending !== 'function') {
+    say('unsupported');
+    setState('error');
+    return;
+  }
+  if (typeof emulators !== 'object') throw new Error('emulators/emulators.js did not load');
+  if (ci) {
+    const old = ci;
+    ci = null;
+    await old.exit().catch(() => {});
+  }
+  dosFiles ??= await fetchFiles();
+  const settings = machineSettings();
+  emulators.pathPrefix = new URL('emulators/', location.href).href;
+  const files = DOS_FILES.map((name) => ({ path: name, contents: dosFiles[name].slice() }));
+  stdout = '';
+  newlines = 0;
+  const started = await emulators.dosboxXJspiWorker([dosboxConf(settings), ...files]);
+  ci = started;
+  const events = ci.events();
+  events.onFrameSize((width, height) => started === ci && frameSize(width, height));
+  events.onFrame((rgb, rgba) => started === ci && drawFrame(rgb, rgba));
+  events.onStdout((text) => {
+    stdout += text;
+    newlines += text.split('\n').length - 1;
+  });
+  events.onExit(() => started === ci && fail(new Error('the emulator stopped')));
+  frameSize(ci.width() || 640, ci.height() || 400);
+
+  const deadline = Date.now() + BOOT_TIMEOUT_MS;
+  while (!stdout.includes(READY_MARK)) {
+    if (Date.now() > deadline) throw new Error('no DOS prompt after ' + BOOT_TIMEOUT_MS / 1000 + ' s');
+    await sleep(20);
+  }
+  await promptBack(newlines);
+  if (started !== ci) return;
+  say(null);
+  setState('ready');
+}
+
+async function start(message) {
+  say(message);
+  try {
+    await boot();
+  } catch (err) {
+    fail(err);
+  }
+}
+
+// --- typing -----------------------------------------------------------------------
+
+// Presses one key (with Shift where it needs it) and lets the emulator see
+// the release before the next key.
+async function press(codes) {
+  ci.simulateKeyPress(...codes);
+  await sleep(30);
+}
+
+// Types the keys after whatever is being typed already. When they end a
+// command line (state "running" was set for it), the page is ready again
+// once the prompt is back.
+function typeKeys(keys, endsCommand = false) {
+  const machine = ci;
+  typing = typing.then(async () => {
+    let count = 0;
+    for (const key of keys) {
+      if (machine !== ci) return;
+      count = newlines + 1;
+      await press(keyCodes(key));
+    }
+    // not awaited: keys typed meanwhile go to the running program
+    if (endsCommand) promptBack(count).then(() => machine === ci && setState('ready'), fail);
+  }).catch(fail);
+}
+
+function commandLine(command) {
+  const switches = [...document.querySelectorAll('[name="switch"]:checked')].map((box) => box.value);
+  return ['SCRSEL', command, ...switches].join(' ');
+}
+
+for (const button of commandButtons) {
+  button.addEventListener('click', () => {
+    setState('running');
+    typeKeys([...commandLine(button.dataset.command), 'Enter'], true);
+    canvas.focus();
+  });
+}
+
+// Free typing goes to the machine whenever it is up, to the shell or to a
+// running program; Enter at the prompt runs what was typed.
+canvas.addEventListener('keydown', (event) => {
+  if (event.ctrlKey || event.altKey || event.metaKey || !keyCodes(event.key)) return;
+  event.preventDefault();
+  const state = document.body.dataset.state;
+  if (state === 'ready' && event.key === 'Enter') {
+    setState('running');
+    typeKeys(['Enter'], true);
+  } else if (state === 'ready' || state === 'running') typeKeys([event.key]);
+});
+
+machinePanel.addEventListener('change', () => start('rebooting'));
+
+$('#save').addEventListener('click', () => {
+  canvas.toBlob((blob) => {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = 'scrsel-' + canvas.width + 'x' + canvas.height + '.png';
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }, 'image/png');
+});
+
+$('#language').addEventListener('click', () => {
+  document.documentElement.lang = document.documentElement.lang === 'ja' ? 'en' : 'ja';
+});
+if (!navigator.language.startsWith('ja')) document.documentElement.lang = 'en';
+
+addEventListener('resize', fitScreen);
+start(null);

@@ -1,0 +1,46 @@
+'use strict';
+// Builds the static site into build-web/: the page, the emulator files (the
+// JSPI build of DOSBox-X from the e2e suite's pinned "emulators" package)
+// with their licence, SCRSEL.COM and our driver stand-ins.
+//
+//   node web/build.js [OUT_DIR]       SCRSEL_COM names the program (default build-dos/SCRSEL.COM)
+
+const fs = require('fs');
+const path = require('path');
+const { buildFixtures } = require('../e2e/lib/fixtures');
+
+const ROOT = path.join(__dirname, '..');
+const PAGE = ['index.html', 'app.js', 'style.css'];
+const DIST = path.join(ROOT, 'e2e', 'node_modules', 'emulators', 'dist');
+const EMULATOR = ['emulators.js', 'wdosbox-x-jspi.js', 'wdosbox-x-jspi.wasm'];
+const LICENCE = path.join(DIST, '..', 'LICENSE');
+const STAND_INS = ['TT.COM', 'B30.COM', 'XS.COM'];
+
+function build(out = path.join(ROOT, 'build-web'), scrsel = process.env.SCRSEL_COM || path.join(ROOT, 'build-dos', 'SCRSEL.COM')) {
+  if (!fs.existsSync(scrsel)) throw new Error('no SCRSEL.COM at ' + scrsel + ' (cmake --workflow --preset dos builds it)');
+  for (const f of EMULATOR) {
+    if (!fs.existsSync(path.join(DIST, f))) throw new Error('emulator file missing: ' + path.join(DIST, f) + ' (run "npm ci" in e2e/)');
+  }
+  const fixtures = buildFixtures();
+
+  fs.rmSync(out, { recursive: true, force: true });
+  fs.mkdirSync(path.join(out, 'emulators'), { recursive: true });
+  fs.mkdirSync(path.join(out, 'dos'));
+  for (const f of PAGE) fs.copyFileSync(path.join(__dirname, f), path.join(out, f));
+  for (const f of EMULATOR) fs.copyFileSync(path.join(DIST, f), path.join(out, 'emulators', f));
+  fs.copyFileSync(LICENCE, path.join(out, 'emulators', 'LICENSE.txt'));
+  fs.copyFileSync(scrsel, path.join(out, 'dos', 'SCRSEL.COM'));
+  for (const f of STAND_INS) fs.copyFileSync(fixtures[f], path.join(out, 'dos', f));
+  return out;
+}
+
+module.exports = { build };
+
+if (require.main === module) {
+  try {
+    console.log('site built in ' + build(process.argv[2] && path.resolve(process.argv[2])));
+  } catch (err) {
+    console.error('build: ' + err.message);
+    process.exit(1);
+  }
+}

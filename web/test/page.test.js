@@ -1,0 +1,228 @@
+'use strict';
+// The SCRSEL page in real headless Chromium, served from a local server as
+// scripts/web serves it. What the page's screen shows is compared, text
+// row by text row, with what the Node e2e runner's DOSBox-X draws for the
+// same commands. CHROMIUM names the browser (default /usr/bin/chromium);
+// SCRSEL_COM the program (default build-dos/SCRSEL.COM).
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+const { PNG } = require('pngjs');
+const { build } = require('../build');
+const { serve } = require('../serve');
+const { runDos } = require('../../e2e/lib/runner');
+
+const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const T = { timeout: 120000 };
+const ROW = 16; // pixels per text row, 25 or 30 rows alike
+
+let browser;
+let site;
+let scratch;
+
+test.before(async () => {
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-web-'));
+  site = await serve(build(path.join(scratch, 'site'), SCRSEL));
+  browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
+});
+
+test.after(async () => {
+  await browser?.close();
+  await site?.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+async function openPage(prepare) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 900 });
+  if (prepare) await prepare(page);
+  await page.goto(site.url);
+  return page;
+}
+
+const state = (page) => page.evaluate(() => document.body.dataset.state);
+const until = (page, want) => page.waitForFunction((s) => document.body.dataset.state === s, { timeout: 60000 }, want);
+const shown = (page, selector) => page.$eval(selector, (el) => el.checkVisibility());
+
+async function command(page, letter) {
+  await page.click('[data-command="' + letter + '"]');
+  await until(page, 'ready');
+}
+
+// Types into the focused screen as a user would: text, or named keys.
+async function typeKeys(page, keys) {
+  await page.focus('#screen');
+  for (const k of keys) {
+    if (k.length > 1 && /^[A-Z]/.test(k)) await page.keyboard.press(k);
+    else await page.keyboard.type(k, { delay: 10 });
+  }
+}
+
+async function canvasFrame(page) {
+  const url = await page.$eval('#screen', (c) => c.toDataURL('image/png'));
+  const png = PNG.sync.read(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+  return { width: png.width, height: png.height, rgba: png.data };
+}
+
+const canvasSize = (page) => page.$eval('#screen', (c) => [c.width, c.height]);
+
+// Text rows of frame a from row `from` that differ (in RGB) from the rows
+// of frame b starting at row `at`.
+function differingRows(a, from, count, b, at) {
+  const stride = a.width * 4 * ROW;
+  const bad = [];
+  for (let r = 0; r < count; r++) {
+    const p = (from + r) * stride;
+    const q = (at + r) * stride;
+    for (let i = 0; i < stride; i++) {
+      if ((i & 3) !== 3 && a.rgba[p + i] !== b.rgba[q + i]) {
+        bad.push(from + r);
+        break;
+      }
+    }
+  }
+  return bad;
+}
+
+// SCRSEL in the Node runner on a cleared screen: its frame and text.
+async function reference({ egc = true, drivers = [], args }) {
+  const r = await runDos({
+    egc,
+    files: { 'SCRSEL.COM': SCRSEL },
+    steps: [...drivers.map((d) => d + ' > NUL'), 'cls', { exec: 'SCRSEL.COM', args, id: 'cmd' }, { snap: 'screen' }],
+  });
+  const snap = r.snaps.screen;
+  const lines = snap.text.replace(/\n+$/, '').split('\n');
+  return { width: snap.width, height: snap.height, rgba: snap.rgba, lines };
+}
+
+// Where the reference's rows stand on the page's screen, as a text row
+// index (the page's screen also shows the typed command line and the
+// prompt). The last frame can follow the prompt by a moment.
+async function rowOf(page, ref) {
+  let frame;
+  for (const end = Date.now() + 5000; Date.now() < end; await new Promise((r) => setTimeout(r, 100))) {
+    frame = await canvasFrame(page);
+    assert.deepEqual([frame.width, frame.height], [ref.width, ref.height], 'frame size');
+    for (let at = 0; at + ref.lines.length <= frame.height / ROW; at++) {
+      if (differingRows(ref, 0, ref.lines.length, frame, at).length === 0) return at;
+    }
+  }
+  assert.fail('the page does not show these rows as DOSBox-X draws them:\n' + ref.lines.join('\n'));
+}
+
+test('loads until ready; v gives 640x480 and n 640x400; PNG of the current frame', T, async () => {
+  const downloads = path.join(scratch, 'downloads');
+  const page = await openPage(async (p) => {
+    const cdp = await p.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  });
+  assert.equal(await state(page), 'loading');
+  await until(page, 'ready');
+  assert.equal(await page.$eval('#progress', (p) => p.value === p.max && p.max > 7e6), true, 'progress bar full');
+  assert.equal(await page.$$eval('[data-command]', (bs) => bs.map((b) => b.dataset.command + b.disabled).join(' ')),
+    'nfalse hfalse tfalse ufalse vfalse xfalse wfalse mfalse ofalse ifalse ?false');
+
+  const savePng = async (name) => {
+    await page.click('#save');
+    const file = path.join(downloads, name);
+    for (let i = 0; i < 100 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 100));
+    const png = PNG.sync.read(fs.readFileSync(file));
+    const frame = await canvasFrame(page);
+    assert.deepEqual([png.width, png.height], [frame.width, frame.height], name);
+    assert.ok(png.data.equals(frame.rgba), name + ' holds the screen');
+    return [png.width, png.height];
+  };
+
+  for (const [letter, size] of [['v', [640, 480]], ['n', [640, 400]]]) {
+    await page.click('[data-command="' + letter + '"]');
+    assert.deepEqual(
+      await page.evaluate(() => [document.body.dataset.state, [...document.querySelectorAll('[data-command]')].every((b) => b.disabled)]),
+      ['running', true],
+      letter + ': buttons wait while the command runs'
+    );
+    await until(page, 'ready');
+    assert.deepEqual(await canvasSize(page), size, letter);
+    assert.equal(await page.$eval('#size', (o) => o.textContent), size.join('×'), letter);
+    assert.deepEqual(await savePng('scrsel-' + size.join('x') + '.png'), size, letter);
+  }
+  await page.close();
+});
+
+test('i shows the report as DOSBox-X draws it; typed keys go to the machine', T, async () => {
+  const [report, bad, page] = await Promise.all([reference({ args: 'i' }), reference({ args: '9-?x/' }), openPage()]);
+  assert.equal(report.lines[5], '拡張CRT-BIOSがサポートされています。');
+  assert.equal(report.lines.length, 12);
+  assert.deepEqual(bad.lines, ["SCRSEL: この命令は存在しません'9-?x/'"]);
+  await until(page, 'ready');
+  await command(page, 'i');
+  assert.equal(await rowOf(page, report), 1, 'below the command line');
+
+  // the shell inserts at the cursor: "scrsel 9-x/yz", two back, two left, "?"
+  await typeKeys(page, ['scrsel 9-x/yz', 'Backspace', 'Backspace', 'ArrowLeft', 'ArrowLeft', '?', 'ArrowRight', 'Enter']);
+  await until(page, 'ready');
+  assert.ok((await rowOf(page, bad)) > report.lines.length, 'below the report');
+
+  // A program waiting for a key keeps the page "running" and gets the key.
+  await typeKeys(page, ['choice', 'Enter']);
+  await new Promise((r) => setTimeout(r, 1500));
+  assert.deepEqual(
+    await page.evaluate(() => [document.body.dataset.state, [...document.querySelectorAll('[data-command]')].every((b) => b.disabled)]),
+    ['running', true]
+  );
+  await typeKeys(page, ['y']);
+  await until(page, 'ready');
+  await page.close();
+});
+
+test('without the extended CRT BIOS v is refused', T, async () => {
+  const [refused, page] = await Promise.all([reference({ egc: false, args: 'v' }), openPage()]);
+  assert.deepEqual(refused.lines, ['この機能は現在のシステムでは実行できません。']);
+  await until(page, 'ready');
+  await page.click('#egc');
+  assert.equal(await state(page), 'loading');
+  assert.equal(await shown(page, '[data-message="rebooting"]'), true, 'says it reboots');
+  await until(page, 'ready');
+  await command(page, 'v');
+  assert.deepEqual(await canvasSize(page), [640, 400]);
+  assert.equal(await rowOf(page, refused), 1);
+  await page.close();
+});
+
+test('the drivers panel gives a report listing the three drivers', T, async () => {
+  const drivers = ['TT.COM', 'B30.COM', 'XS.COM'];
+  const [report, page] = await Promise.all([reference({ drivers, args: 'i' }), openPage()]);
+  for (const name of ['３０ＢＩＯＳが存在します。', 'ＴＴ－ＡＰＩが存在します。', 'ＸＳ－ＡＰＩが存在します。']) {
+    assert.ok(report.lines.includes(name), name);
+  }
+  await until(page, 'ready');
+  for (const d of drivers) {
+    await page.click('[name="driver"][value="' + d + '"]');
+    await until(page, 'ready');
+  }
+  await command(page, 'i');
+  assert.equal(await rowOf(page, report), 1);
+  await page.close();
+});
+
+test('a browser without JSPI, and a failed boot, say so', T, async () => {
+  const noJspi = await openPage((p) => p.evaluateOnNewDocument(() => delete WebAssembly.Suspending));
+  await until(noJspi, 'error');
+  assert.equal(await shown(noJspi, '[data-message="unsupported"]'), true);
+  assert.match(await noJspi.$eval('[data-message="unsupported"]', (p) => p.textContent), /Chromium 137/);
+  await noJspi.close();
+
+  const noWasm = await openPage(async (p) => {
+    await p.setRequestInterception(true);
+    p.on('request', (req) => (req.url().endsWith('.wasm') ? req.respond({ status: 404, body: '' }) : req.continue()));
+  });
+  await until(noWasm, 'error');
+  assert.equal(await shown(noWasm, '[data-message="boot-failed"]'), true);
+  assert.match(await noWasm.$eval('[data-message="boot-failed"] code', (c) => c.textContent), /wdosbox-x-jspi\.wasm: HTTP 404/);
+  await noWasm.close();
+});
