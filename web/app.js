@@ -169,13 +169,22 @@ function dosboxConf({ egc, drivers }) {
   ].join('\n');
 }
 
-// Resolves once the console echo has shown `count` newlines and the shell
-// is the running program again, i.e. its prompt is back. A program is
-// loaded in the same step as the newline that ends its command line, so
-// the shell seen after that newline means the program has ended.
-async function promptBack(count) {
-  while (newlines < count) await sleep(20);
-  while ((await ci.getRunningProgram()) !== 'COMMAND') await sleep(50);
+// Resolves to true once the console echo has shown `count` newlines and
+// the shell is the running program again, i.e. its prompt is back; to
+// false if the machine is replaced meanwhile. The shell echoes the newline
+// that ends a command line and starts the program before the emulator
+// answers any question, so the shell seen after that newline means the
+// program has ended.
+async function promptBack(machine, count) {
+  while (newlines < count) {
+    if (machine !== ci) return false;
+    await sleep(20);
+  }
+  while (machine === ci) {
+    if ((await machine.getRunningProgram()) === 'COMMAND') return machine === ci;
+    await sleep(50);
+  }
+  return false;
 }
 
 async function boot() {
@@ -214,8 +223,7 @@ async function boot() {
     if (Date.now() > deadline) throw new Error('no DOS prompt after ' + BOOT_TIMEOUT_MS / 1000 + ' s');
     await sleep(20);
   }
-  await promptBack(newlines);
-  if (started !== ci) return;
+  if (!(await promptBack(started, newlines))) return;
   say(null);
   setState('ready');
 }
@@ -251,7 +259,7 @@ function typeKeys(keys, endsCommand = false) {
       await press(keyCodes(key));
     }
     // not awaited: keys typed meanwhile go to the running program
-    if (endsCommand) promptBack(count).then(() => machine === ci && setState('ready'), fail);
+    if (endsCommand) promptBack(machine, count).then((back) => back && setState('ready'), fail);
   }).catch(fail);
 }
 

@@ -1,0 +1,40 @@
+'use strict';
+// Takes the README's picture of the page: SCRSEL v, then SCRSEL i, in
+// headless Chromium. The page's Japanese text needs a Japanese font
+// (Debian: fonts-ipafont-gothic).
+//
+//   node web/screenshot.js [OUT]   (default docs/web.png; run bash scripts/web --build-only first)
+
+const path = require('path');
+const puppeteer = require('./test/node_modules/puppeteer-core');
+const { serve } = require('./serve');
+
+const SITE = path.join(__dirname, '..', 'build-web');
+const OUT = path.resolve(process.argv[2] || path.join(__dirname, '..', 'docs', 'web.png'));
+
+async function main() {
+  const site = await serve(SITE);
+  const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1060, height: 780 });
+    await page.goto(site.url);
+    const ready = () => page.waitForFunction(() => document.body.dataset.state === 'ready', { timeout: 60000 });
+    await ready();
+    for (const letter of ['v', 'i']) {
+      await page.click('[data-command="' + letter + '"]');
+      await ready();
+    }
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await page.screenshot({ path: OUT });
+    console.log(OUT);
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+}
+
+main().catch((err) => {
+  console.error(err && err.stack ? err.stack : err);
+  process.exit(1);
+});
