@@ -8,16 +8,15 @@
 // CHROMIUM names the browser (default /usr/bin/chromium).
 
 const path = require('path');
-const puppeteer = require('./test/node_modules/puppeteer-core');
+const { launchChromium } = require('./test/chromium');
 const { serve } = require('./serve');
 
 const SITE = path.join(__dirname, '..', 'build-web');
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
 // A new profile each time: an incognito context would keep its cache in
 // memory, which holds no entry as large as the emulator.
 async function openOnce(url) {
-  const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
+  const browser = await launchChromium();
   const version = await browser.version();
   const page = await browser.newPage();
   const cdp = await page.createCDPSession();

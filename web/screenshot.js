@@ -6,7 +6,7 @@
 //   node web/screenshot.js [OUT]   (default docs/web.png; run bash scripts/web --build-only first)
 
 const path = require('path');
-const puppeteer = require('./test/node_modules/puppeteer-core');
+const { launchChromium } = require('./test/chromium');
 const { serve } = require('./serve');
 
 const SITE = path.join(__dirname, '..', 'build-web');
@@ -14,7 +14,7 @@ const OUT = path.resolve(process.argv[2] || path.join(__dirname, '..', 'docs', '
 
 async function main() {
   const site = await serve(SITE);
-  const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
+  const browser = await launchChromium();
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 1060, height: 780 });

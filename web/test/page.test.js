@@ -10,14 +10,13 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
 const { PNG } = require('pngjs');
 const { build } = require('../build');
 const { serve } = require('../serve');
 const { runDos } = require('../../e2e/lib/runner');
+const { launchChromium } = require('./chromium');
 
 const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const T = { timeout: 120000 };
 const ROW = 16; // pixels per text row, 25 or 30 rows alike
 
@@ -28,7 +27,7 @@ let scratch;
 test.before(async () => {
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-web-'));
   site = await serve(build(path.join(scratch, 'site'), SCRSEL));
-  browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] });
+  browser = await launchChromium();
 });
 
 test.after(async () => {
@@ -214,7 +213,7 @@ test('a browser without JSPI, and a failed boot, say so', T, async () => {
   const noJspi = await openPage((p) => p.evaluateOnNewDocument(() => delete WebAssembly.Suspending));
   await until(noJspi, 'error');
   assert.equal(await shown(noJspi, '[data-message="unsupported"]'), true);
-  assert.match(await noJspi.$eval('[data-message="unsupported"]', (p) => p.textContent), /Chromium 137/);
+  assert.match(await noJspi.$eval('[data-message="unsupported"]', (p) => p.textContent), /Chrome.*Firefox/s);
   await noJspi.close();
 
   const noWasm = await openPage(async (p) => {
