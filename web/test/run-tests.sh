@@ -10,4 +10,4 @@ bash ../../scripts/setup
 npm ci --no-audit --no-fund --loglevel=error
 (cd ../../e2e && npm ci --no-audit --no-fund --loglevel=error)
 export SCRSEL_COM="$(realpath -m "${SCRSEL_COM:-../../build-dos/SCRSEL.COM}")"
-exec node --test .
+exec node --test ./*.test.js
