@@ -70,23 +70,18 @@ async function canvasFrame(page) {
 
 const canvasSize = (page) => page.$eval('#screen', (c) => [c.width, c.height]);
 
-// Text rows of frame a from row `from` that differ (in RGB) from the rows
-// of frame b starting at row `at`.
-function differingRows(a, from, count, b, at) {
-  const stride = a.width * 4 * ROW;
-  const bad = [];
-  for (let r = 0; r < count; r++) {
-    const p = (from + r) * stride;
-    const q = (at + r) * stride;
-    for (let i = 0; i < stride; i++) {
-      if ((i & 3) !== 3 && a.rgba[p + i] !== b.rgba[q + i]) {
-        bad.push(from + r);
-        break;
-      }
-    }
+// Whether text row rx of frame x and row ry of frame y hold the same
+// pixels (RGB).
+function sameRow(x, rx, y, ry) {
+  const stride = x.width * 4 * ROW;
+  if (y.width !== x.width || (ry + 1) * stride > y.rgba.length) return false;
+  for (let i = 0; i < stride; i++) {
+    if ((i & 3) !== 3 && x.rgba[rx * stride + i] !== y.rgba[ry * stride + i]) return false;
   }
-  return bad;
+  return true;
 }
+
+const showsRowsAt = (ref, frame, at) => ref.lines.every((_, r) => sameRow(ref, r, frame, at + r));
 
 // SCRSEL in the Node runner on a cleared screen: its frame and text.
 async function reference({ egc = true, drivers = [], args }) {
@@ -108,9 +103,7 @@ async function rowOf(page, ref) {
   for (const end = Date.now() + 5000; Date.now() < end; await new Promise((r) => setTimeout(r, 100))) {
     frame = await canvasFrame(page);
     assert.deepEqual([frame.width, frame.height], [ref.width, ref.height], 'frame size');
-    for (let at = 0; at + ref.lines.length <= frame.height / ROW; at++) {
-      if (differingRows(ref, 0, ref.lines.length, frame, at).length === 0) return at;
-    }
+    for (let at = 0; at + ref.lines.length <= frame.height / ROW; at++) if (showsRowsAt(ref, frame, at)) return at;
   }
   assert.fail('the page does not show these rows as DOSBox-X draws them:\n' + ref.lines.join('\n'));
 }
@@ -124,17 +117,25 @@ test('loads until ready; v gives 640x480 and n 640x400; PNG of the current frame
   assert.equal(await state(page), 'loading');
   await until(page, 'ready');
   assert.equal(await page.$eval('#progress', (p) => p.value === p.max && p.max > 7e6), true, 'progress bar full');
-  assert.equal(await page.$$eval('[data-command]', (bs) => bs.map((b) => b.dataset.command + b.disabled).join(' ')),
-    'nfalse hfalse tfalse ufalse vfalse xfalse wfalse mfalse ofalse ifalse ?false');
+  assert.deepEqual(
+    await page.$$eval('[data-command]', (buttons) => buttons.map((b) => [b.dataset.command, b.disabled])),
+    [...'nhtuvxwmoi?'].map((c) => [c, false])
+  );
 
+  // The cursor blinks: each row of the PNG is the screen's row from just
+  // before or just after it was saved.
   const savePng = async (name) => {
+    const before = await canvasFrame(page);
     await page.click('#save');
     const file = path.join(downloads, name);
     for (let i = 0; i < 100 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 100));
-    const png = PNG.sync.read(fs.readFileSync(file));
-    const frame = await canvasFrame(page);
-    assert.deepEqual([png.width, png.height], [frame.width, frame.height], name);
-    assert.ok(png.data.equals(frame.rgba), name + ' holds the screen');
+    const { width, height, data } = PNG.sync.read(fs.readFileSync(file));
+    const png = { width, height, rgba: data };
+    const after = await canvasFrame(page);
+    assert.deepEqual([png.width, png.height], [after.width, after.height], name);
+    for (let r = 0; r < png.height / ROW; r++) {
+      assert.ok(sameRow(png, r, before, r) || sameRow(png, r, after, r), name + ': text row ' + r);
+    }
     return [png.width, png.height];
   };
 
