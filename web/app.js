@@ -71,9 +71,14 @@ function fail(err) {
 
 // --- the screen ---------------------------------------------------------------
 
+// The largest whole scale that fits beside the controls and in the
+// window's height.
 function fitScreen() {
-  const room = canvas.parentElement.clientWidth;
-  const scale = Math.max(1, Math.floor(room / canvas.width));
+  const main = $('main');
+  const room = main.clientWidth - $('.controls').offsetWidth - parseFloat(getComputedStyle(main).columnGap);
+  const across = room / canvas.width;
+  const down = (innerHeight - 120) / canvas.height;
+  const scale = Math.max(1, Math.floor(Math.min(across, down)));
   canvas.style.width = canvas.width * scale + 'px';
   canvas.style.height = canvas.height * scale + 'px';
 }
@@ -189,6 +194,8 @@ async function promptBack(machine, count) {
 
 async function boot() {
   setState('loading');
+  // The JSPI build only: the Asyncify build of DOSBox-X aborts in the
+  // browser ("RuntimeError: unreachable").
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.Suspending !== 'function') {
     say('unsupported');
     setState('error');
