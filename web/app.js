@@ -110,10 +110,13 @@ function drawFrame(rgb, rgba) {
 // --- the machine ----------------------------------------------------------------
 
 // Fetches a file, adding its bytes to the progress bar as they arrive.
+// A compressed response's length is not that of its bytes: the bar then
+// only says that something is loading.
 async function download(url, progress) {
   const response = await fetch(url);
   if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
-  progress.total += Number(response.headers.get('Content-Length')) || 0;
+  const length = response.headers.has('Content-Encoding') ? NaN : Number(response.headers.get('Content-Length') ?? NaN);
+  progress.total += length;
   const parts = [];
   const reader = response.body.getReader();
   for (;;) {
@@ -132,6 +135,7 @@ async function fetchFiles() {
     total: 0,
     loaded: 0,
     show() {
+      if (!Number.isFinite(this.total)) return bar.removeAttribute('value');
       bar.max = Math.max(this.total, this.loaded);
       bar.value = this.loaded;
     },
