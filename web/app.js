@@ -63,9 +63,10 @@ function say(name, detail = '') {
   if (shown) shown.textContent = detail;
 }
 
-function fail(err) {
+// Shows what went wrong: while booting (boot-failed) or afterwards (stopped).
+function fail(err, message = 'stopped') {
   console.error(err);
-  say('boot-failed', String(err && err.message ? err.message : err));
+  say(message, String(err && err.message ? err.message : err));
   setState('error');
 }
 
@@ -244,7 +245,7 @@ async function start(message) {
   try {
     await boot();
   } catch (err) {
-    fail(err);
+    fail(err, 'boot-failed');
   }
 }
 
