@@ -1,0 +1,241 @@
+'use strict';
+// The release folder (build-release/, or $SCRSEL_RELEASE) checked with
+// readers other than the tools that wrote it: the floppy images by our own
+// FAT12 reader, the ZIP by our own reader and zlib, the LZH by our own
+// header parser and by lhasa; the manuals byte by byte against their
+// sources.
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const crypto = require('crypto');
+const { execFileSync } = require('child_process');
+const { dosTime, fatRoot, zipEntries, lzhHeaders, crc16 } = require('./readers');
+
+const ROOT = path.join(__dirname, '..', '..');
+const DIR = path.resolve(process.env.SCRSEL_RELEASE || path.join(ROOT, 'build-release'));
+const DOS_COM = path.resolve(process.env.SCRSEL_COM || path.join(ROOT, 'build-dos', 'SCRSEL.COM'));
+const NAMES = ['SCRSEL.COM', 'SCRSEL.DOC', 'SCRSEL.TXT'];
+const ALL = [...NAMES, 'scrsel160.lzh', 'scrsel160.zip', 'scrsel160.hdm', 'scrsel160.fdi'];
+
+const read = (name) => fs.readFileSync(path.join(DIR, name));
+const files = () => Object.fromEntries(NAMES.map((n) => [n, read(n)]));
+// The release takes its time from the last commit.
+const epoch = () => Number(process.env.SOURCE_DATE_EPOCH || execFileSync('git', ['-C', ROOT, 'log', '-1', '--format=%ct']).toString());
+
+test('the folder holds the release files and their checksums', () => {
+  assert.deepEqual(fs.readdirSync(DIR).sort(), [...ALL, 'SHA256SUMS'].sort());
+  const sums = ALL.map((n) => crypto.createHash('sha256').update(read(n)).digest('hex') + '  ' + n + '\n');
+  assert.equal(read('SHA256SUMS').toString(), sums.join(''));
+  assert.ok(fs.existsSync(DOS_COM), 'no DOS build at ' + DOS_COM + ': run cmake --workflow --preset dos');
+  assert.deepEqual(read('SCRSEL.COM'), fs.readFileSync(DOS_COM), 'SCRSEL.COM is the DOS build');
+  assert.match(read('SCRSEL.COM').toString('latin1'), /SCRSEL Ver 1\.60\n/, 'the archives are named for the banner');
+});
+
+// The PC-98 2HD format: 77 cylinders, 2 heads, 8 sectors of 1024 bytes.
+const BOOT_SECTOR = [
+  ['bytesPerSector', 1024],
+  ['sectorsPerCluster', 1],
+  ['reservedSectors', 1],
+  ['fats', 2],
+  ['rootEntries', 192],
+  ['totalSectors', 1232],
+  ['media', 0xfe],
+  ['sectorsPerFat', 2],
+  ['sectorsPerTrack', 8],
+  ['heads', 2],
+  ['hiddenSectors', 0],
+  ['label', 'SCRSEL     '],
+  ['fsType', 'FAT12   '],
+  ['signature', 0xaa55],
+];
+
+test('HDM: a 2HD FAT12 image holding the three files', () => {
+  const img = read('scrsel160.hdm');
+  assert.equal(img.length, 77 * 2 * 8 * 1024);
+  const { boot, fats, fat0, entries } = fatRoot(img);
+  for (const [field, want] of BOOT_SECTOR) assert.equal(boot[field], want, field);
+  assert.ok(boot.jump === 0xeb || boot.jump === 0xe9, 'boot sector starts with a jump');
+  assert.equal(boot.totalSectors * boot.bytesPerSector, img.length, 'the sectors fill the image');
+  assert.deepEqual(fats[1], fats[0], 'both FATs alike');
+  assert.deepEqual(fat0, [0xffe, 0xfff], 'FAT entry 0 holds the media byte');
+
+  const { date, time } = dosTime(epoch());
+  const [label, ...rest] = entries;
+  assert.deepEqual([label.name, label.ext, label.attr], ['SCRSEL', '', 0x08], 'volume label first');
+  const want = files();
+  assert.deepEqual(rest.map((e) => e.name + '.' + e.ext), NAMES, 'the files, 8.3 names, no long-name entries');
+  for (const e of rest) {
+    const name = e.name + '.' + e.ext;
+    assert.equal(e.attr, 0x20, name);
+    assert.deepEqual([e.date, e.time], [date, time], name + ': the commit time');
+    assert.deepEqual(e.data, want[name], name);
+  }
+});
+
+test('FDI: the 4096-byte header, then the HDM image', () => {
+  const fdi = read('scrsel160.fdi');
+  const fields = [0, 0x90, 4096, 1261568, 1024, 8, 2, 77];
+  assert.deepEqual(fields.map((_, i) => fdi.readUInt32LE(i * 4)), fields, 'reserved, 2HD, header, data, sector, sectors, heads, cylinders');
+  assert.ok(fdi.subarray(32, 4096).every((b) => b === 0), 'zeros to the end of the header');
+  assert.deepEqual(fdi.subarray(4096), read('scrsel160.hdm'));
+});
+
+test('ZIP: the three files, stored whole, at the commit time', () => {
+  const { date, time } = dosTime(epoch());
+  const want = files();
+  const entries = zipEntries(read('scrsel160.zip'));
+  assert.deepEqual(entries.map((e) => e.name), NAMES);
+  for (const e of entries) {
+    assert.deepEqual(e.data, want[e.name], e.name);
+    assert.equal(e.crc, require('zlib').crc32(e.data), e.name);
+    assert.deepEqual([e.date, e.time, e.extra], [date, time, 0], e.name + ': time, and no Unix fields');
+  }
+});
+
+test('LZH: lh5 members with upper-case 8.3 names; lhasa lists and unpacks the same files', () => {
+  const lzh = read('scrsel160.lzh');
+  const { date, time } = dosTime(epoch());
+  const want = files();
+  const headers = lzhHeaders(lzh);
+  assert.deepEqual(headers.map((h) => h.name), NAMES);
+  for (const h of headers) {
+    assert.deepEqual([h.method, h.level, h.checksumOk], ['-lh5-', 1, true], h.name);
+    assert.deepEqual([h.size, h.crc16], [want[h.name].length, crc16(want[h.name])], h.name);
+    assert.deepEqual([h.date, h.time], [date, time], h.name);
+  }
+
+  // lhasa shows MS-DOS names in lower case, as LHa for UNIX does.
+  const archive = path.join(DIR, 'scrsel160.lzh');
+  const listing = execFileSync('lhasa', ['v', archive]).toString();
+  const rows = listing.split('\n').filter((l) => /-lh5-/.test(l)).map((l) => l.trim().split(/\s+/));
+  assert.deepEqual(rows.map((r) => r[r.length - 1]), NAMES.map((n) => n.toLowerCase()), listing);
+  execFileSync('lhasa', ['tq', archive]);
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-lzh-'));
+  try {
+    execFileSync('lhasa', ['xqw=' + out, archive]);
+    for (const n of NAMES) assert.deepEqual(fs.readFileSync(path.join(out, n.toLowerCase())), want[n], n);
+  } finally {
+    fs.rmSync(out, { recursive: true, force: true });
+  }
+});
+
+// Our Shift-JIS decoder (the WHATWG one) and CP932 differ in a few codes;
+// these are the ones for which the manual's source uses CP932's character.
+const CP932_ONLY = { '\u2212': '\uff0d' };
+
+const MANUALS = [
+  ['SCRSEL.DOC', 'ja.txt', (buf) => [...new TextDecoder('shift_jis', { fatal: true }).decode(buf)].map((c) => CP932_ONLY[c] || c).join('')],
+  ['SCRSEL.TXT', 'en.txt', (buf) => new TextDecoder('ascii').decode(buf)],
+];
+
+test('manuals: CP932 or ASCII, CR LF, at most 78 columns, the sources converted', () => {
+  for (const [name, source, decode] of MANUALS) {
+    const buf = read(name);
+    if (name === 'SCRSEL.TXT') assert.ok(buf.every((b) => b < 0x80), name + ' is ASCII');
+    const lines = buf.toString('latin1').split('\r\n');
+    assert.equal(lines.pop(), '', name + ' ends with CR LF');
+    lines.forEach((line, i) => {
+      const where = name + ' line ' + (i + 1);
+      // Control bytes would reach the console as commands: CR and LF only
+      // as the line end, no tab (TYPE's stops differ), no Ctrl-Z.
+      assert.ok(!/[\x00-\x1f\x7f]/.test(line), where + ': no control bytes');
+      // One column a byte: ASCII takes one, a double-byte character two.
+      assert.ok(line.length <= 78, where + ': ' + line.length + ' columns');
+    });
+    const text = decode(buf);
+    assert.equal(text, fs.readFileSync(path.join(ROOT, 'docs', 'manual', source), 'utf8').replace(/\n/g, '\r\n'), name);
+    assert.match(text, /^SCRSEL Ver 1\.60 /, name + ' names the version');
+    const licence = fs.readFileSync(path.join(ROOT, 'LICENSE'), 'utf8');
+    assert.ok(text.includes('Copyright (c) 2026 the SCRSEL authors\r\n'), name + ' names the authors');
+    assert.ok(text.includes(licence.slice(licence.indexOf('Permission')).replace(/\n/g, '\r\n')), name + ' holds the MIT licence');
+  }
+});
+
+// Every command letter and switch, with what the manual must say of it
+// (compared without white space, so that wrapping does not matter).
+const MENTIONS = [
+  ['n', 'グラフィック 640×400、8/16 色、テキスト 80×25、24kHz', 'graphics 640x400, 8/16 colours, text 80x25, 24 kHz'],
+  ['h', 'グラフィック 640×400、8/16 色、テキスト 80×25、31kHz', 'graphics 640x400, 8/16 colours, text 80x25, 31 kHz'],
+  ['t', 'グラフィック 640×400、8/16 色、テキスト 80×30、24kHz', 'graphics 640x400, 8/16 colours, text 80x30, 24 kHz'],
+  ['u', 'グラフィック 640×400、8/16 色、テキスト 80×30、31kHz', 'graphics 640x400, 8/16 colours, text 80x30, 31 kHz'],
+  ['v', 'グラフィック 640×480、256 色、テキスト 80×30、31kHz', 'graphics 640x480, 256 colours, text 80x30, 31 kHz'],
+  ['x', 'グラフィック 640×480、8/16 色、テキスト 80×30、31kHz', 'graphics 640x480, 8/16 colours, text 80x30, 31 kHz'],
+  ['w', 'グラフィック 640×480、256 色、テキスト 80×25、31kHz', 'graphics 640x480, 256 colours, text 80x25, 31 kHz'],
+  ['m', 'グラフィック 640×400、256 色、テキスト 80×25、24kHz', 'graphics 640x400, 256 colours, text 80x25, 24 kHz'],
+  ['o', 'グラフィック 640×400、256 色、テキスト 80×25、31kHz', 'graphics 640x400, 256 colours, text 80x25, 31 kHz'],
+  ['i', 'システム情報を表示する', 'prints the system information report'],
+  ['?', 'ヘルプ画面を表示する', 'prints the help screen'],
+  ['-T', 'モード切り替えの前に TT-API に標準モードを求め、切り替えのあとで 30 行設定を求める',
+    'asks TT-API for its standard mode before the mode change, and for its 30-line setting after it'],
+  ['-t', 'モード切り替えの前に TT-API に 30 行設定を求め、切り替えのあとでは何も求めない',
+    'asks TT-API for its 30-line setting before the mode change, and for nothing after it'],
+  ['-V', 'TT-API が常駐していれば、テキスト画面と MS-DOS の行数を TT-API に任せる',
+    'when TT-API is resident, the text screen and the MS-DOS line count are left to it'],
+  ['-v', 'TT-API には何も求めず、MS-DOS の行数のバイトを SCRSEL 自身が書く',
+    'leaves TT-API alone; SCRSEL writes the MS-DOS text-line bytes itself'],
+];
+
+// The entry of a command or switch: its line, "  SCRSEL n ..." or
+// "  -T ...", and the lines indented further below it.
+function entry(text, word) {
+  const lines = text.split('\r\n');
+  const lead = word.startsWith('-') ? '  ' + word + ' ' : '  SCRSEL ' + word + ' ';
+  const at = lines.findIndex((l) => l.startsWith(lead));
+  if (at < 0) return null;
+  let end = at + 1;
+  while (end < lines.length && /^ {5,}\S/.test(lines[end])) end++;
+  return lines.slice(at, end).join('\n');
+}
+
+test('manuals: every command and switch, with what it does', () => {
+  const bare = (s) => s.replace(/\s+/g, '');
+  MANUALS.forEach(([name, , decode], i) => {
+    const text = decode(read(name));
+    for (const row of MENTIONS) {
+      const found = entry(text, row[0]);
+      assert.ok(found, name + ' has a line for ' + row[0]);
+      assert.ok(bare(found).includes(bare(row[1 + i])), name + ' ' + row[0] + ' says "' + row[1 + i] + '":\n' + found);
+    }
+  });
+});
+
+// Texts that the Japanese manual quotes, each as SCRSEL.COM holds it.
+const QUOTED = [
+  'SCRSEL: この命令は存在しません\'',
+  'この機能は現在のシステムでは実行できません。',
+  'SCRSEL: 80386以上のCPUが必要です。',
+  'SCRSEL: メモリが足りません。',
+  '== System information ==',
+  '[BIOS Information]',
+  '[30API Information]',
+  '拡張CRT-BIOSがサポートされていま',
+  '画面モード: ',
+  '最大行数: ',
+  'サポートしている３０ＡＰＩは存在しません。',
+  '行間あり時のライン数:',
+  '行間無し時のライン数:',
+  '設定可能行数の上限:',
+  '設定可能行数の下限:',
+  '３０ＢＩＯＳ',
+  'ＴＴ－ＡＰＩ',
+  'ＸＳ－ＡＰＩ',
+  'が存在します。',
+  '６４０×２００',
+  '６４０×４００',
+  '６４０×４８０',
+  '不明な',
+  'ドットモード',
+];
+
+test('the Japanese manual quotes the program\'s own texts', () => {
+  const com = read('SCRSEL.COM');
+  const doc = read('SCRSEL.DOC');
+  for (const t of QUOTED) {
+    const bytes = Buffer.from(execFileSync('iconv', ['-f', 'UTF-8', '-t', 'CP932'], { input: t }));
+    assert.ok(com.includes(bytes), 'SCRSEL.COM holds ' + t);
+    assert.ok(doc.includes(bytes), 'SCRSEL.DOC quotes ' + t);
+  }
+});
