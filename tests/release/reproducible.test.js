@@ -32,10 +32,9 @@ test('two builds of the release are identical', { timeout: 600000 }, () => {
     const b = build(path.join(tmp, 'b'), { TZ: 'Asia/Tokyo', umask: '077', LC_ALL: 'C.UTF-8' });
     assert.deepEqual(Object.keys(a), fs.readdirSync(DIR).sort());
     assert.deepEqual(Object.keys(b), Object.keys(a));
-    for (const name of Object.keys(a)) {
-      assert.ok(a[name].equals(b[name]), name + ' differs between the two builds');
-      assert.ok(a[name].equals(fs.readFileSync(path.join(DIR, name))), name + ' differs from ' + DIR);
-    }
+    const names = Object.keys(a);
+    assert.deepEqual(names.filter((n) => !a[n].equals(b[n])), [], 'files that differ between the two builds');
+    assert.deepEqual(names.filter((n) => !a[n].equals(fs.readFileSync(path.join(DIR, n)))), [], 'files that differ from ' + DIR);
   } finally {
     fs.rmSync(tmp, { recursive: true, force: true });
   }
