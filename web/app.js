@@ -154,29 +154,20 @@ function machineSettings() {
   return { egc, drivers };
 }
 
+// The machine of the e2e suite (e2e/lib/pc98-conf.js), with the chosen
+// stand-ins loaded at boot.
 function dosboxConf({ egc, drivers }) {
-  return [
-    '[sdl]',
-    'autolock=false',
-    '[dosbox]',
-    'machine=pc98',
-    'fastbioslogo=true',
-    'startbanner=false',
-    '[cpu]',
-    'cycles=max',
-    '[mixer]',
-    'nosound=true',
-    '[pc98]',
-    'pc-98 enable egc=' + egc,
-    '[autoexec]',
-    '@echo off',
-    'mount c . > NUL',
-    'c:',
-    ...drivers.map((name) => name + ' > NUL'),
-    'cls',
-    'echo ' + READY_MARK + ' > NUL',
-    '',
-  ].join('\n');
+  return globalThis.pc98Conf({
+    egc,
+    autoexec: [
+      '@echo off',
+      'mount c . > NUL',
+      'c:',
+      ...drivers.map((name) => name + ' > NUL'),
+      'cls',
+      'echo ' + READY_MARK + ' > NUL',
+    ],
+  });
 }
 
 // Resolves to true once the console echo has shown `count` newlines and

@@ -1,5 +1,6 @@
 'use strict';
-// Builds the static site into build-web/: the page, the emulator files (the
+// Builds the static site into build-web/: the page with the machine's
+// configuration that the e2e runner uses too, the emulator files (the
 // JSPI build of DOSBox-X from the e2e suite's pinned "emulators" package)
 // with their licence, SCRSEL.COM and our driver stand-ins.
 //
@@ -27,6 +28,7 @@ function build(out = path.join(ROOT, 'build-web'), scrsel = process.env.SCRSEL_C
   fs.mkdirSync(path.join(out, 'emulators'), { recursive: true });
   fs.mkdirSync(path.join(out, 'dos'));
   for (const f of PAGE) fs.copyFileSync(path.join(__dirname, f), path.join(out, f));
+  fs.copyFileSync(path.join(ROOT, 'e2e', 'lib', 'pc98-conf.js'), path.join(out, 'pc98-conf.js'));
   for (const f of EMULATOR) fs.copyFileSync(path.join(DIST, f), path.join(out, 'emulators', f));
   fs.copyFileSync(LICENCE, path.join(out, 'emulators', 'LICENSE.txt'));
   fs.copyFileSync(scrsel, path.join(out, 'dos', 'SCRSEL.COM'));

@@ -13,6 +13,7 @@ const { PNG } = require('pngjs');
 const guard = require('./asyncify-guard');
 const { buildFixtures, LOGMAX } = require('./fixtures');
 const { decodeTextVram } = require('./screen');
+const { pc98Conf } = require('./pc98-conf');
 
 const DIST = path.join(__dirname, '..', 'node_modules', 'emulators', 'dist');
 
@@ -41,28 +42,9 @@ function loadEmulators() {
 }
 
 function dosboxConf({ egc = true, cputype = 'auto', autoexec }) {
-  const lines = [
-    '[sdl]',
-    'autolock=false',
-    '[dosbox]',
-    'machine=pc98',
-    'fastbioslogo=true',
-    'startbanner=false',
-    '[cpu]',
-    'cycles=max',
-    'cputype=' + cputype,
-    '[mixer]',
-    'nosound=true',
-    '[pc98]',
-    'pc-98 enable egc=' + (egc ? 'true' : 'false'),
-    '[autoexec]',
-    ...autoexec,
-    '',
-  ];
-  const text = lines.join('\n');
   // A longer [autoexec] makes the boot abort; long lists go into a batch file.
   if (Buffer.byteLength(autoexec.join('\n')) > 3500) throw new Error('autoexec too long; use a batch file');
-  return text;
+  return pc98Conf({ egc, cputype, autoexec });
 }
 
 const END_MARK = '@@END@@';

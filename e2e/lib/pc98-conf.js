@@ -1,0 +1,32 @@
+// The DOSBox-X configuration of our emulated PC-98, one for the e2e runner
+// under Node and for the web page, whose screens the tests compare. A plain
+// script, so that both can load it: require() gives { pc98Conf }, a page's
+// <script> sets globalThis.pc98Conf.
+'use strict';
+(function (root) {
+  //   egc:      false gives a machine without the extended CRT BIOS
+  //   cputype:  DOSBox-X's [cpu] cputype ('286', '386', '486', 'pentium', ...)
+  //   autoexec: the lines of [autoexec]
+  function pc98Conf({ egc = true, cputype = 'auto', autoexec = [] } = {}) {
+    return [
+      '[sdl]',
+      'autolock=false',
+      '[dosbox]',
+      'machine=pc98',
+      'fastbioslogo=true',
+      'startbanner=false',
+      '[cpu]',
+      'cycles=max',
+      'cputype=' + cputype,
+      '[mixer]',
+      'nosound=true',
+      '[pc98]',
+      'pc-98 enable egc=' + (egc ? 'true' : 'false'),
+      '[autoexec]',
+      ...autoexec,
+      '',
+    ].join('\n');
+  }
+  if (typeof module === 'object' && module.exports) module.exports = { pc98Conf };
+  else root.pc98Conf = pc98Conf;
+})(globalThis);
