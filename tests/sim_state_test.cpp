@@ -321,6 +321,15 @@ class SimStateFile : public ScratchDirTest {
     }
     std::string Read() const { return Read(path_); }
 
+    // One run on the file: open it into *m, set the screen mode, save.
+    void RunSettingMode(SimMachine *m, unsigned char mode) {
+        std::string error;
+        StateFile file(path_);
+        ASSERT_TRUE(file.Open(m, &error)) << error;
+        m->crt_mode = mode;
+        ASSERT_TRUE(file.Save(*m, &error)) << error;
+    }
+
     std::string path_;
 };
 
@@ -400,13 +409,7 @@ TEST_F(SimStateFile, SaveFollowsLinksAndKeepsOwnerGroupAndMode) {
     ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
     const std::string real = dir_ + "/sub/real.state";
     SimMachine m;
-    std::string error;
-    {
-        StateFile file(path_);
-        ASSERT_TRUE(file.Open(&m, &error)) << error;
-        m.crt_mode = 0x32;
-        ASSERT_TRUE(file.Save(m, &error)) << error;
-    }
+    ASSERT_NO_FATAL_FAILURE(RunSettingMode(&m, 0x32));
     EXPECT_EQ(Read(real), FormatState(m));
     struct stat st;
     ASSERT_EQ(lstat(path_.c_str(), &st), 0);
@@ -421,12 +424,7 @@ TEST_F(SimStateFile, SaveFollowsLinksAndKeepsOwnerGroupAndMode) {
     }
     struct stat before;
     ASSERT_EQ(stat(real.c_str(), &before), 0);
-    {
-        StateFile file(path_);
-        ASSERT_TRUE(file.Open(&m, &error)) << error;
-        m.crt_mode = 0x21;
-        ASSERT_TRUE(file.Save(m, &error)) << error;
-    }
+    ASSERT_NO_FATAL_FAILURE(RunSettingMode(&m, 0x21));
     struct stat after;
     ASSERT_EQ(stat(real.c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written over";
@@ -464,13 +462,7 @@ TEST_F(SimStateFile, InterruptedSavesLeaveTheOldFileAndOneTemporaryFile) {
         EXPECT_EQ(names, (std::vector<std::string>{"m.state", "m.state.lock", "m.state.tmp"}));
     }
     SimMachine m;
-    std::string error;
-    {
-        StateFile file(path_);
-        ASSERT_TRUE(file.Open(&m, &error)) << error;
-        m.crt_mode = 0x33;
-        ASSERT_TRUE(file.Save(m, &error)) << error;
-    }
+    ASSERT_NO_FATAL_FAILURE(RunSettingMode(&m, 0x33));
     EXPECT_EQ(Read(), "# the old machine\ncrt.mode = 33\n");
     EXPECT_EQ(Entries(), std::vector<std::string>{"m.state"}) << "the next run clears up";
 }
