@@ -53,15 +53,21 @@ std::vector<std::string> Environment(const std::map<std::string, std::string> &v
     return env;
 }
 
-[[noreturn]] void Exec(const std::vector<std::string> &args, const std::vector<std::string> &env) {
+// scrsel, opened for Exec. A child opens it before it may become another
+// user, who need not be able to reach the build folder.
+int OpenScrsel() { return open(SCRSEL_BINARY, O_RDONLY | O_CLOEXEC); }
+
+// Runs the program opened as `program` (OpenScrsel).
+[[noreturn]] void Exec(int program, const std::vector<std::string> &args,
+                       const std::vector<std::string> &env) {
     std::vector<char *> argv, envp;
-    std::string program = SCRSEL_BINARY;
-    argv.push_back(&program[0]);
+    std::string name = SCRSEL_BINARY;
+    argv.push_back(&name[0]);
     for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
     for (const std::string &e : env) envp.push_back(const_cast<char *>(e.c_str()));
     envp.push_back(nullptr);
-    execve(program.c_str(), argv.data(), envp.data());
+    fexecve(program, argv.data(), envp.data());
     _exit(127);
 }
 
@@ -89,10 +95,12 @@ class SimHost : public ScratchDirTest {
         if (child == 0) {
             int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(dir_.c_str()) != 0)
+            int program = OpenScrsel();
+            if (o < 0 || e < 0 || program < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 ||
+                chdir(dir_.c_str()) != 0)
                 _exit(126);
             if (in_child != nullptr) in_child();
-            Exec(args, env);
+            Exec(program, args, env);
         }
         return child;
     }
@@ -332,7 +340,7 @@ std::string RunOnTerminal(const std::vector<std::string> &args,
     std::vector<std::string> env = Environment(vars);
     int master = -1;
     pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-    if (child == 0) Exec(args, env);
+    if (child == 0) Exec(OpenScrsel(), args, env);
     std::string out;
     if (child < 0) return out;
     char buf[512];
