@@ -22,7 +22,7 @@ let emulators = null;
 function loadEmulators() {
   if (emulators) return emulators;
   if (!fs.existsSync(path.join(DIST, 'emulators.js'))) {
-    throw new Error('emulators package missing: run "npm ci" in e2e/');
+    throw new Error('emulators package missing: run "bash e2e/install-packages.sh"');
   }
   guard.install(DIST);
   if (typeof globalThis.ImageData === 'undefined') {
