@@ -144,6 +144,15 @@ const STEP_KINDS = {
   },
 };
 
+function kindOf(step) {
+  const name = Object.keys(STEP_KINDS).find((k) => k in step);
+  if (!name) throw new Error('unknown step ' + JSON.stringify(step));
+  return name;
+}
+
+// The id of the n-th step, under which its result comes back.
+const stepId = (step, name, n) => step.id ?? (STEP_KINDS[name].named && typeof step[name] === 'string' ? step[name] : name + n);
+
 // Turns the steps into batch lines and remembers how to read each result.
 function plan(steps) {
   const lines = ['@echo off'];
@@ -154,14 +163,13 @@ function plan(steps) {
       lines.push(step);
       return;
     }
-    const name = Object.keys(STEP_KINDS).find((k) => k in step);
-    if (!name) throw new Error('unknown step ' + JSON.stringify(step));
+    const name = kindOf(step);
     const kind = STEP_KINDS[name];
     const n = i + 1;
     const emitted = kind.emit(step, n);
     lines.push(...emitted.lines);
     if (!kind.into) return;
-    const id = step.id ?? (kind.named && typeof step[name] === 'string' ? step[name] : name + n);
+    const id = stepId(step, name, n);
     if (ids.has(id)) throw new Error('duplicate step id ' + id);
     ids.add(id);
     reads.push({ kind, id, files: emitted.files });
@@ -333,4 +341,48 @@ async function runDos({ egc = true, cputype, files = {}, steps = [], outputs = [
   }
 }
 
-module.exports = { runDos, boot, dosboxConf, plan, loadEmulators, BATCH_LINE_MAX, guardInfo: () => guard.install(DIST) };
+// One boot for several tests of a file, where they need the same machine:
+// each test declares its part (its steps, and the files and outputs they
+// need) when the file loads, and awaits it in its body. The first part
+// awaited boots the machine with every part's steps, one part after another
+// in the order they were declared; a part starts on the machine as the parts
+// before it left it. Each part gets the results of its own steps under its
+// own ids, its own outputs in r.files, and the boot's console and timings.
+//   const pc = sharedBoot({ egc, cputype, files, timeoutMs });
+//   const help = pc.part({ steps, files, outputs });   ...   const r = await help();
+function sharedBoot(machine = {}) {
+  const parts = [];
+  let booted = null;
+  return {
+    part({ steps = [], files = {}, outputs = [] } = {}) {
+      if (booted) throw new Error('a part declared after its shared boot started');
+      const index = parts.push({ steps, files, outputs }) - 1;
+      return async () => {
+        booted ??= runParts(machine, parts);
+        return (await booted)[index];
+      };
+    },
+  };
+}
+
+async function runParts(machine, parts) {
+  // ids "part/id" keep the parts' results apart
+  const steps = parts.flatMap((p, i) => p.steps.map((step, k) => (typeof step === 'string' ? step : { ...step, id: i + '/' + stepId(step, kindOf(step), k + 1) })));
+  const r = await runDos({
+    ...machine,
+    files: Object.assign({}, machine.files, ...parts.map((p) => p.files)),
+    steps,
+    outputs: parts.flatMap((p) => p.outputs),
+  });
+  return parts.map((p, i) => {
+    const own = { console: r.console, timings: r.timings, files: Object.fromEntries(p.outputs.map((f) => [f, r.files[f]])) };
+    for (const { into } of Object.values(STEP_KINDS)) {
+      if (!into) continue;
+      const mine = Object.entries(r[into]).filter(([id]) => id.startsWith(i + '/'));
+      own[into] = Object.fromEntries(mine.map(([id, result]) => [id.slice(id.indexOf('/') + 1), result]));
+    }
+    return own;
+  });
+}
+
+module.exports = { runDos, sharedBoot, boot, dosboxConf, plan, loadEmulators, BATCH_LINE_MAX, guardInfo: () => guard.install(DIST) };

@@ -10,6 +10,7 @@ const os = require('os');
 const path = require('path');
 const { execFile, spawnSync } = require('child_process');
 const { PNG } = require('pngjs');
+const { expectText } = require('../lib/expect');
 
 const SHOW = path.join(__dirname, '..', 'show.js');
 const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
@@ -51,8 +52,8 @@ const pngSize = (file) => {
 // command / after the report
 const RUNS = [
   [['v'], 0, '(text screen empty: the mode command cleared the screen)', ['640x400', '640x480', '640x480']],
-  [['q'], 1, "SCRSEL: この命令は存在しません'q'", ['640x400', '640x400', '640x400']],
-  [['--no-egc', 'v'], 1, 'この機能は現在のシステムでは実行できません。', ['640x400', '640x400', '640x400']],
+  [['q'], 1, expectText('messages/bad-command.txt', 'q').trimEnd(), ['640x400', '640x400', '640x400']],
+  [['--no-egc', 'v'], 1, expectText('messages/not-available.txt').trimEnd(), ['640x400', '640x400', '640x400']],
   // the report after n leaves the function-key row on the 25th line
   [['n'], 0, '      C1     CU     CA     S1     SU       VOID   NWL    INS    REP     ^Z', ['640x400', '640x400', '640x400']],
 ];
