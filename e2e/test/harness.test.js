@@ -10,10 +10,10 @@ const guard = require('../lib/asyncify-guard');
 
 const T = { timeout: 120000 };
 
-// The launcher, the calls that reach no stand-in and the text screen share
-// one boot of the plain machine, in this order, and the test of the shared
-// boot itself comes last: its switch to 640x480 would change what the
-// others read.
+// The launcher, the calls that reach no stand-in, the text screen and the
+// work-area defaults share one boot of the plain machine, in this order,
+// with the test of the shared boot itself last: no part before the defaults
+// writes the bytes they read, and they are the first to leave 640x400.
 const pc = sharedBoot();
 
 test('guard refuses a build it does not recognise', () => {
@@ -148,23 +148,6 @@ test('driver stand-ins answer as configured and log what they saw', T, async () 
   });
 });
 
-test('machine without the extended CRT BIOS, and the work-area defaults', T, async () => {
-  const steps = [
-    { peek: '0000:0458', count: 5, id: 'bios' },
-    { peek: '0060:0111', count: 3, id: 'dos' },
-    { int: 0x18, ax: 0x300c, bx: 0x3200 },
-    { int: 0x18, ax: 0x3100, id: 'mode' },
-    { snap: 'frame' },
-  ];
-  const [egc, plain] = await Promise.all([runDos({ steps }), runDos({ egc: false, steps })]);
-  assert.deepEqual([egc.peeks.bios[0], egc.peeks.bios[4]], [0x00, 0x40]);
-  assert.deepEqual([plain.peeks.bios[0], plain.peeks.bios[4]], [0x00, 0x00]);
-  for (const r of [egc, plain]) assert.deepEqual([...r.peeks.dos], [0x01, 0x17, 0x01]);
-  assert.equal(egc.snaps.frame.height, 480);
-  // no AH=30h/31h at all: registers come back unchanged, the frame stays
-  assert.deepEqual([plain.ints.mode.ax, plain.ints.mode.bx, plain.snaps.frame.height], [0x3100, 0, 400]);
-});
-
 const japanese = pc.part({
   files: { 'J.TXT': Buffer.from([0x41, 0x20, 0x82, 0xa0, 0x8a, 0xbf, 0x81, 0x40, 0x82, 0x60, 0xb1, 0x0d, 0x0a]) },
   steps: ['cls', 'type J.TXT', { snap: 'screen' }],
@@ -176,9 +159,28 @@ test('text screen reads back as Japanese text', T, async () => {
   assert.equal(r.snaps.screen.lastLine, 0x17);
 });
 
+const WORK_AREA = [
+  { peek: '0000:0458', count: 5, id: 'bios' },
+  { peek: '0060:0111', count: 3, id: 'dos' },
+  { int: 0x18, ax: 0x300c, bx: 0x3200 },
+  { int: 0x18, ax: 0x3100, id: 'mode' },
+  { snap: 'frame' },
+];
+const workArea = pc.part({ steps: WORK_AREA });
+
+test('machine without the extended CRT BIOS, and the work-area defaults', T, async () => {
+  const [egc, plain] = await Promise.all([workArea(), runDos({ egc: false, steps: WORK_AREA })]);
+  assert.deepEqual([egc.peeks.bios[0], egc.peeks.bios[4]], [0x00, 0x40]);
+  assert.deepEqual([plain.peeks.bios[0], plain.peeks.bios[4]], [0x00, 0x00]);
+  for (const r of [egc, plain]) assert.deepEqual([...r.peeks.dos], [0x01, 0x17, 0x01]);
+  assert.equal(egc.snaps.frame.height, 480);
+  // no AH=30h/31h at all: registers come back unchanged, the frame stays
+  assert.deepEqual([plain.ints.mode.ax, plain.ints.mode.bx, plain.snaps.frame.height], [0x3100, 0, 400]);
+});
+
 // The same ids in two parts ('x', and the unnamed INT's 'int1'), the second
 // on the machine as the first left it.
-const first = pc.part({ steps: [{ int: 0x18, ax: 0x300c, bx: 0x3200 }, { peek: '0060:0111', count: 3, id: 'x' }] });
+const first = pc.part({ steps: [{ int: 0x18, ax: 0x3008, bx: 0x2100 }, { peek: '0060:0111', count: 3, id: 'x' }] });
 const second = pc.part({ steps: [{ int: 0x18, ax: 0x3100 }, { int: 0x18, ax: 0x3100, id: 'x' }, { snap: 'screen' }] });
 
 test('a shared boot runs its parts in order, each with its own results', T, async () => {
@@ -186,7 +188,7 @@ test('a shared boot runs its parts in order, each with its own results', T, asyn
   assert.deepEqual([...a.peeks.x], [0x01, 0x17, 0x01]);
   assert.equal(a.ints.int1.ax, 0x0500, 'the switch, as AH=30h returns');
   assert.deepEqual(Object.keys(a.snaps), []);
-  assert.deepEqual([b.ints.int1.bx >> 8, b.ints.x.bx >> 8], [0x32, 0x32], '640x480 from the first part');
-  assert.equal(b.snaps.screen.height, 480);
+  assert.deepEqual([b.ints.int1.bx >> 8, b.ints.x.bx >> 8], [0x21, 0x21], '640x400 from the first part');
+  assert.equal(b.snaps.screen.height, 400);
   assert.throws(() => pc.part({ steps: [] }), /after its shared boot started/);
 });
