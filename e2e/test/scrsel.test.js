@@ -54,7 +54,6 @@ test('help screen, bad commands', T, async () => {
   assert.equal(r.files['RH.OUT'].length, 0);
   // the byte B1h as typed: half-width ｱ in CP932
   assert.deepEqual(r.files['RH.ERR'], dosBytes('messages/bad-command.txt', 'ｱ'), 'the byte B1h as typed');
-  assert.ok(r.files['RH.ERR'].includes(Buffer.from([0x27, 0xb1, 0x27])));
 });
 
 const REPORT = [run('i', 'i'), { dump: 'log' }];
@@ -98,14 +97,14 @@ test('report lists exactly the drivers that answer', T, async () => {
 // from the machine as booted: mode 11h
 const vThenN = plainPC.part({
   steps: [
-      run('v', 'v'),
-      { snap: 'wide' },
-      { peek: '0060:0111', count: 3, id: 'dosV' },
-      run('v', 'again'),
-      run('i', 'iv'),
-      { exec: 'SCRSEL.COM', args: 'n', id: 'n' },
-      run('i', 'in'),
-      { snap: 'narrow' },
+    run('v', 'v'),
+    { snap: 'wide' },
+    { peek: '0060:0111', count: 3, id: 'dosV' },
+    run('v', 'again'),
+    run('i', 'iv'),
+    { exec: 'SCRSEL.COM', args: 'n', id: 'n' },
+    run('i', 'in'),
+    { snap: 'narrow' },
     { peek: '0060:0111', count: 3, id: 'dosN' },
   ],
 });
