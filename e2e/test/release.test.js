@@ -41,7 +41,7 @@ const pc = sharedBoot({ timeoutMs: 120000 });
 
 for (const [image, file] of [['SCRSEL.HDM', 'scrsel160.hdm'], ['SCRSEL.FDI', 'scrsel160.fdi']]) {
   const part = pc.part({
-    files: skip ? {} : { [image]: path.join(RELEASE, file) },
+    files: { [image]: path.join(RELEASE, file) },
     steps: [
       'IMGMOUNT A: ' + image + ' -t floppy > NUL',
       run('?', 'help'),
