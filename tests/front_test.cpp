@@ -5,13 +5,14 @@
 #include "display/recipes.h"
 #include "front/help.h"
 #include "info/report.h"
+#include "expect.h"
 #include "machine/probe.h"
 #include "sim_fixture.h"
 
 namespace {
 
 std::string BadCommand(const std::string &arg) {
-    return Sjis("SCRSEL: この命令は存在しません'") + arg + "'\n";
+    return Fill(ExpectedSjis("messages/bad-command.txt"), arg);
 }
 
 struct Outcome {

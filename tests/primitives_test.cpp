@@ -3,6 +3,7 @@
 
 #include "machine/drivers.h"
 #include "machine/probe.h"
+#include "expect.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST_F(PrimitivesTest, DosTextLineBytes) {
 
 TEST_F(PrimitivesTest, NotAvailableMessageOnStderrOnly) {
     ErrNoFunction();
-    EXPECT_EQ(SimStderr(), Sjis("この機能は現在のシステムでは実行できません。\n"));
+    EXPECT_EQ(SimStderr(), ExpectedSjis("messages/not-available.txt"));
     EXPECT_EQ(SimStdout(), "");
     ClearScreen();
     EXPECT_EQ(SimStdout(), "\x1b[2J");
