@@ -3,9 +3,9 @@
 #include <map>
 
 #include "display/recipes.h"
+#include "expect.h"
 #include "front/help.h"
 #include "info/report.h"
-#include "expect.h"
 #include "machine/probe.h"
 #include "sim_fixture.h"
 

@@ -1,9 +1,9 @@
 // The display primitives: each one BIOS, driver or work-area operation.
 #include "display/primitives.h"
 
+#include "expect.h"
 #include "machine/drivers.h"
 #include "machine/probe.h"
-#include "expect.h"
 #include "sim_fixture.h"
 
 namespace {

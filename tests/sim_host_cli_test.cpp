@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "expect.h"
 #include "host/state.h"
 #include "host/state_file.h"
-#include "expect.h"
 #include "scratch_dir.h"
 
 extern char **environ;
