@@ -3,6 +3,7 @@
 #include <map>
 
 #include "display/recipes.h"
+#include "expect.h"
 #include "front/help.h"
 #include "info/report.h"
 #include "machine/probe.h"
@@ -11,7 +12,7 @@
 namespace {
 
 std::string BadCommand(const std::string &arg) {
-    return Sjis("SCRSEL: この命令は存在しません'") + arg + "'\n";
+    return Fill(ExpectedSjis("messages/bad-command.txt"), arg);
 }
 
 struct Outcome {
