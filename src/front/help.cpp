@@ -1,8 +1,8 @@
 // The help screen: the banner, then the command table's help lines.
 #include "front/help.h"
 
-#include "front/banner.h"
 #include "front/commands.h"
+#include "info/banner.h"
 #include "machine/platform.h"
 
 void PutHelp() {

@@ -3,7 +3,7 @@
 #include "info/report.h"
 
 #include "display/primitives.h"
-#include "front/banner.h"
+#include "info/banner.h"
 #include "machine/calls.h"
 #include "machine/drivers.h"
 #include "machine/platform.h"
@@ -36,8 +36,7 @@ void PutLineCounts() {
         "行間無し時のライン数:%d\n");
 }
 
-}  // namespace
-
+// The line counts of TT-API and of 30BIOS, two and four lines.
 void ShowTtStatus() {
     CallInt18(AxBx(0x1812, kTtApiKey));
     PutLineCounts();
@@ -53,6 +52,8 @@ void Show30biosStatus() {
         "設定可能行数の上限:%d\n"
         "設定可能行数の下限:%d\n");
 }
+
+}  // namespace
 
 int GetInformation() {
     int is30api = 0;

@@ -1,5 +1,5 @@
 // The banner, the same at the top of the help screen and of the report.
-#include "front/banner.h"
+#include "info/banner.h"
 
 #include "machine/platform.h"
 
