@@ -6,7 +6,7 @@
 
 #include "display/recipes.h"
 
-struct Command {
+struct __attribute__((packed)) Command {
     char letter;                 // as folded: upper case, and "?" (which "_" folds to)
     const CommonRecipe *recipe;  // the common mode recipe that it runs, or null...
     int (*run)();                // ...and then the routine that it runs
