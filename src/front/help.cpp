@@ -7,7 +7,7 @@
 
 void PutHelp() {
     PutBanner();
-    FPrint(kStdout, "Usage: scrsel <command>\n");
+    PutText("Usage: scrsel <command>\n");
     for (unsigned i = 0; i < kCommandCount; ++i) FPrint(kStdout, "%s\n", kCommands[i].help);
-    FPrint(kStdout, "\n");
+    PutText("\n");
 }

@@ -4,8 +4,8 @@
 #include "machine/platform.h"
 
 void PutBanner() {
-    FPrint(kStdout,
-           "SCRSEL Ver 1.60\n"
-           "PC-9821 display mode selector\n"
-           "\n");
+    PutText(
+        "SCRSEL Ver 1.60\n"
+        "PC-9821 display mode selector\n"
+        "\n");
 }

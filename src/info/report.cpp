@@ -64,33 +64,33 @@ int GetInformation() {
     int spacing = peekb(0x0060, 0x0113);
 
     PutBanner();
-    FPrint(kStdout,
-           "== System information ==\n"
-           "[BIOS Information]\n");
-    FPrint(kStdout, bExGraphics ? "拡張CRT-BIOSがサポートされています。\n"
-                                : "拡張CRT-BIOSがサポートされていません。\n");
+    PutText(
+        "== System information ==\n"
+        "[BIOS Information]\n");
+    PutText(bExGraphics ? "拡張CRT-BIOSがサポートされています。\n"
+                        : "拡張CRT-BIOSがサポートされていません。\n");
     FPrint(kStdout,
            "画面モード: %x(%s)\n"
            "最大行数: %d\n",
            scrnmode, ResolutionName(scrnmode), lines);
-    FPrint(kStdout, spacing ? "行間無し\n" : "行間あり\n");
-    FPrint(kStdout,
-           "\n"
-           "[30API Information]\n");
+    PutText(spacing ? "行間無し\n" : "行間あり\n");
+    PutText(
+        "\n"
+        "[30API Information]\n");
     if (isExist30bios()) {
-        FPrint(kStdout, "３０ＢＩＯＳが存在します。\n");
+        PutText("３０ＢＩＯＳが存在します。\n");
         Show30biosStatus();
         is30api = 1;
     }
     if (isExistTT()) {
-        FPrint(kStdout, "ＴＴ－ＡＰＩが存在します。\n");
+        PutText("ＴＴ－ＡＰＩが存在します。\n");
         ShowTtStatus();
         is30api = 1;
     }
     if (isExistXS()) {
-        FPrint(kStdout, "ＸＳ－ＡＰＩが存在します。\n");
+        PutText("ＸＳ－ＡＰＩが存在します。\n");
         is30api = 1;
     }
-    if (!is30api) FPrint(kStdout, "サポートしている３０ＡＰＩは存在しません。\n");
+    if (!is30api) PutText("サポートしている３０ＡＰＩは存在しません。\n");
     return 0;
 }

@@ -49,4 +49,8 @@ enum { kStdout = 1, kStderr = 2 };
 // redirected; none on stderr) and the line ends of its system.
 extern "C" void FPrint(int handle, const char *fmt, ...) SCRSEL_PRINTF(2, 3);
 
+// A whole text to standard output, as it stands: FPrint(kStdout, "%s",
+// text). Not a backend's: written once over FPrint, in machine/text.cpp.
+void PutText(const char *text);
+
 #endif
