@@ -35,6 +35,9 @@ struct CommonRecipe {
     Colours colours;
 };
 
+// One row per command, named for the text lines it sets (25; 3n, 30 by
+// TT-API) and a suffix: hi the 31 kHz twin, M 256 colours at 640x400, W
+// 640x480. The command table (front/commands.cpp) gives each its letter.
 // clang-format off
 //                                            gate            TT-API               scan     screen mode  colours
 inline constexpr CommonRecipe kRecipe25    {&bExGraphics,   kStandardAfterMode,  kScan24, kMode400,    kColours8_16};

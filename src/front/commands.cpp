@@ -14,6 +14,8 @@ int RunHelp() {
 
 }  // namespace
 
+// A new mode command of the common pattern is a recipe row in
+// display/recipes.h and a row here, with its help line.
 // clang-format off
 //   cmd  recipe         or routine      help line
 const Command kCommands[] = {
