@@ -177,8 +177,12 @@ function handler(root, log) {
   return (req, res) => {
     answer(root, req, res, log).catch((err) => {
       log(logLine(req, '500 ' + (err && err.message ? err.message : String(err))));
-      if (res.headersSent) res.destroy();
-      else plain(res, 500, 'internal error\n');
+      try {
+        if (res.headersSent) res.destroy();
+        else plain(res, 500, 'internal error\n');
+      } catch {
+        res.destroy();
+      }
     });
   };
 }
@@ -225,6 +229,6 @@ if (require.main === module) {
     (err) => {
       console.error('serve: ' + err.message);
       process.exit(1);
-    },
+    }
   );
 }
