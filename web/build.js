@@ -2,13 +2,15 @@
 // Builds the static site into build-web/: the page with the machine's
 // configuration that the e2e runner uses too, the emulator files (the
 // JSPI build of DOSBox-X from the e2e suite's pinned "emulators" package)
-// with their licence, SCRSEL.COM and our driver stand-ins.
+// with their licence, SCRSEL.COM and our driver stand-ins, and the
+// compressed copies of the large files (web/compress.js).
 //
 //   node web/build.js [OUT_DIR]       SCRSEL_COM names the program (default build-dos/SCRSEL.COM)
 
 const fs = require('fs');
 const path = require('path');
 const { buildFixtures } = require('../e2e/lib/fixtures');
+const { compressSite } = require('./compress');
 
 const ROOT = path.join(__dirname, '..');
 const PAGE = ['index.html', 'app.js', 'style.css'];
@@ -33,6 +35,7 @@ function build(out = path.join(ROOT, 'build-web'), scrsel = process.env.SCRSEL_C
   fs.copyFileSync(LICENCE, path.join(out, 'emulators', 'LICENSE.txt'));
   fs.copyFileSync(scrsel, path.join(out, 'dos', 'SCRSEL.COM'));
   for (const f of STAND_INS) fs.copyFileSync(fixtures[f], path.join(out, 'dos', f));
+  compressSite(out);
   return out;
 }
 

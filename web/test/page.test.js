@@ -116,7 +116,9 @@ test('loads until ready; v gives 640x480 and n 640x400; PNG of the current frame
   });
   assert.equal(await state(page), 'loading');
   await until(page, 'ready');
-  assert.equal(await page.$eval('#progress', (p) => p.value === p.max && p.max > 7e6), true, 'progress bar full');
+  // The server sends the emulator compressed, whose length the page cannot
+  // know: its bar is then indeterminate, and full otherwise.
+  assert.equal(await page.$eval('#progress', (p) => !p.hasAttribute('value') || (p.value === p.max && p.max > 7e6)), true, 'progress bar full');
   assert.deepEqual(
     await page.$$eval('[data-command]', (buttons) => buttons.map((b) => [b.dataset.command, b.disabled])),
     [...'nhtuvxwmoi?'].map((c) => [c, false])
