@@ -11,7 +11,7 @@ const path = require('path');
 const { runDos } = require('../lib/runner');
 
 const RELEASE = path.resolve(process.env.SCRSEL_RELEASE || path.join(__dirname, '..', '..', 'build-release'));
-const skip = fs.existsSync(path.join(RELEASE, 'scrsel160.hdm')) ? false : 'no release at ' + RELEASE + ': run cmake --workflow --preset release';
+const skip = fs.existsSync(path.join(RELEASE, 'scrsl160.hdm')) ? false : 'no release at ' + RELEASE + ': run cmake --workflow --preset release';
 const T = { timeout: 120000, skip };
 
 // The same decoder as the screen's, so that the two read alike.
@@ -29,7 +29,7 @@ function quoted(text, n, last) {
   return text.slice(at, text.indexOf(last, at) + 1);
 }
 
-for (const [image, file] of [['SCRSEL.HDM', 'scrsel160.hdm'], ['SCRSEL.FDI', 'scrsel160.fdi']]) {
+for (const [image, file] of [['SCRSEL.HDM', 'scrsl160.hdm'], ['SCRSEL.FDI', 'scrsl160.fdi']]) {
   test(image + ' as A:: SCRSEL ?, v and i from it, and TYPE A:\\SCRSEL.DOC', T, async () => {
     const r = await runDos({
       files: { [image]: path.join(RELEASE, file) },

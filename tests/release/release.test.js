@@ -18,7 +18,7 @@ const ROOT = path.join(__dirname, '..', '..');
 const DIR = path.resolve(process.env.SCRSEL_RELEASE || path.join(ROOT, 'build-release'));
 const DOS_COM = path.resolve(process.env.SCRSEL_COM || path.join(ROOT, 'build-dos', 'SCRSEL.COM'));
 const NAMES = ['SCRSEL.COM', 'SCRSEL.DOC', 'SCRSEL.TXT'];
-const ALL = [...NAMES, 'scrsel160.lzh', 'scrsel160.zip', 'scrsel160.hdm', 'scrsel160.fdi'];
+const ALL = [...NAMES, 'scrsl160.lzh', 'scrsl160.zip', 'scrsl160.hdm', 'scrsl160.fdi'];
 
 const read = (name) => fs.readFileSync(path.join(DIR, name));
 const files = () => Object.fromEntries(NAMES.map((n) => [n, read(n)]));
@@ -27,6 +27,8 @@ const epoch = () => Number(process.env.SOURCE_DATE_EPOCH || execFileSync('git', 
 
 test('the folder holds the release files and their checksums', () => {
   assert.deepEqual(fs.readdirSync(DIR).sort(), [...ALL, 'SHA256SUMS'].sort());
+  // Each of them reaches a PC-98 by its own name, so each is an MS-DOS one.
+  for (const n of ALL) assert.match(n, /^[A-Za-z0-9_]{1,8}\.[A-Za-z0-9_]{1,3}$/, n + ' is an 8.3 name');
   const sums = ALL.map((n) => crypto.createHash('sha256').update(read(n)).digest('hex') + '  ' + n + '\n');
   assert.equal(read('SHA256SUMS').toString(), sums.join(''));
   assert.ok(fs.existsSync(DOS_COM), 'no DOS build at ' + DOS_COM + ': run cmake --workflow --preset dos');
@@ -53,7 +55,7 @@ const BOOT_SECTOR = [
 ];
 
 test('HDM: a 2HD FAT12 image holding the three files', () => {
-  const img = read('scrsel160.hdm');
+  const img = read('scrsl160.hdm');
   assert.equal(img.length, 77 * 2 * 8 * 1024);
   const { boot, fats, fat0, entries } = fatRoot(img);
   for (const [field, want] of BOOT_SECTOR) assert.equal(boot[field], want, field);
@@ -76,17 +78,17 @@ test('HDM: a 2HD FAT12 image holding the three files', () => {
 });
 
 test('FDI: the 4096-byte header, then the HDM image', () => {
-  const fdi = read('scrsel160.fdi');
+  const fdi = read('scrsl160.fdi');
   const fields = [0, 0x90, 4096, 1261568, 1024, 8, 2, 77];
   assert.deepEqual(fields.map((_, i) => fdi.readUInt32LE(i * 4)), fields, 'reserved, 2HD, header, data, sector, sectors, heads, cylinders');
   assert.ok(fdi.subarray(32, 4096).every((b) => b === 0), 'zeros to the end of the header');
-  assert.deepEqual(fdi.subarray(4096), read('scrsel160.hdm'));
+  assert.deepEqual(fdi.subarray(4096), read('scrsl160.hdm'));
 });
 
 test('ZIP: the three files, stored whole, at the commit time', () => {
   const { date, time } = dosTime(epoch());
   const want = files();
-  const entries = zipEntries(read('scrsel160.zip'));
+  const entries = zipEntries(read('scrsl160.zip'));
   assert.deepEqual(entries.map((e) => e.name), NAMES);
   for (const e of entries) {
     assert.deepEqual(e.data, want[e.name], e.name);
@@ -96,7 +98,7 @@ test('ZIP: the three files, stored whole, at the commit time', () => {
 });
 
 test('LZH: lh5 members with upper-case 8.3 names; lhasa lists and unpacks the same files', () => {
-  const lzh = read('scrsel160.lzh');
+  const lzh = read('scrsl160.lzh');
   const { date, time } = dosTime(epoch());
   const want = files();
   const headers = lzhHeaders(lzh);
@@ -108,7 +110,7 @@ test('LZH: lh5 members with upper-case 8.3 names; lhasa lists and unpacks the sa
   }
 
   // lhasa shows MS-DOS names in lower case, as LHa for UNIX does.
-  const archive = path.join(DIR, 'scrsel160.lzh');
+  const archive = path.join(DIR, 'scrsl160.lzh');
   const listing = execFileSync('lhasa', ['v', archive]).toString();
   const rows = listing.split('\n').filter((l) => /-lh5-/.test(l)).map((l) => l.trim().split(/\s+/));
   assert.deepEqual(rows.map((r) => r[r.length - 1]), NAMES.map((n) => n.toLowerCase()), listing);

@@ -59,7 +59,7 @@ test('bad input: a clear message, and the output folder untouched', () => {
       encoding: 'utf8',
     });
     assert.equal(good.status, 0, good.stderr);
-    assert.ok(fs.readdirSync(path.join(tmp, 'tree0', 'out')).includes('scrsel160.hdm'));
+    assert.ok(fs.readdirSync(path.join(tmp, 'tree0', 'out')).includes('scrsl160.hdm'));
   } finally {
     fs.rmSync(tmp, { recursive: true, force: true });
   }
