@@ -46,16 +46,19 @@ for (const [name, body] of Object.entries(examples)) {
           files,
           steps: [
             ...drivers,
-            { exec: 'CALL', args: name, id: 'bat' },
+            'CALL ' + name,
+            // the status of the program that ran last, SCRSEL's
+            'RC.COM BAT.RC',
             { int: 0x18, ax: 0x3100, id: 'mode' },
             { peek: '0060:0112', id: 'last' },
             { snap: 'screen' },
           ],
+          outputs: ['BAT.RC'],
         }),
         runDos({ files, steps: [...drivers, { run: 'Z:\\COMMAND.COM', args: '/C ' + name, id: 'bat' }] }),
       ]);
       const mode = onScreen.ints.mode;
-      const got = [mode.ax & 0xff, mode.bx >> 8, onScreen.peeks.last[0] + 1, onScreen.execs.bat.status];
+      const got = [mode.ax & 0xff, mode.bx >> 8, onScreen.peeks.last[0] + 1, onScreen.files['BAT.RC'][0]];
       assert.deepEqual(got, EFFECTS[name][machine], name + ': scan, mode, lines, exit status');
 
       for (const m of MESSAGES) assert.ok(!onScreen.snaps.screen.text.includes(m), name + ' shows ' + m + ':\n' + onScreen.snaps.screen.text);
