@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "expect.h"
 #include "host/state.h"
 #include "host/state_file.h"
 #include "scratch_dir.h"
-#include "test_text.h"
 
 extern char **environ;
 
@@ -161,8 +161,7 @@ TEST_F(SimHost, ModeCommandsLastIntoTheNextRun) {
 
     Result i = RunOn("i");
     EXPECT_EQ(i.status, 0);
-    EXPECT_NE(i.out.find(Sjis("画面モード: 32(６４０×４８０ドットモード)\n")), std::string::npos);
-    EXPECT_NE(i.out.find(Sjis("最大行数: 30\n")), std::string::npos);
+    EXPECT_EQ(i.out, ExpectedSjis("report/after-v.txt"));
 
     Result again = RunOn("v");
     EXPECT_EQ(again.status, 0);
@@ -176,8 +175,7 @@ TEST_F(SimHost, ModeCommandsLastIntoTheNextRun) {
     EXPECT_EQ(Key("dos.0112"), "18");
 
     i = RunOn("i");
-    EXPECT_NE(i.out.find(Sjis("画面モード: 21(６４０×４００ドットモード)\n")), std::string::npos);
-    EXPECT_NE(i.out.find(Sjis("最大行数: 25\n")), std::string::npos);
+    EXPECT_EQ(i.out, ExpectedSjis("report/default.txt"));
 }
 
 TEST_F(SimHost, WithoutAStateFileEachRunStartsAfresh) {
@@ -245,50 +243,32 @@ TEST_F(SimHost, BadStateFileStopsTheRunAndIsLeftAlone) {
 }
 
 TEST_F(SimHost, EachProfileGivesTheReportItsMachineImplies) {
-    const std::string kSupported = Sjis("拡張CRT-BIOSがサポートされています。\n");
-    const std::string kNone = Sjis("サポートしている３０ＡＰＩは存在しません。\n");
-    const std::string k30bios = Sjis("３０ＢＩＯＳが存在します。\n");
-    const std::string kTt = Sjis("ＴＴ－ＡＰＩが存在します。\n");
-    const std::string kXs = Sjis("ＸＳ－ＡＰＩが存在します。\n");
-    const std::string kNotAvailable = Sjis("この機能は現在のシステムでは実行できません。\n");
-    const std::string k25 = Sjis("画面モード: 21(６４０×４００ドットモード)\n最大行数: 25\n");
-    const std::string kTtLines = Sjis("行間あり時のライン数:25\n行間無し時のライン数:30\n");
-    const std::string k30biosLines = Sjis(
-        "行間あり時のライン数:25\n行間無し時のライン数:30\n設定可能行数の上限:34\n"
-        "設定可能行数の下限:20\n");
+    const std::string kNotAvailable = ExpectedSjis("messages/not-available.txt");
     const struct {
         const char *profile;
-        bool extended;              // the extended CRT BIOS is reported
-        std::string bios, drivers;  // the two sections of the report, in part
-        const char *command;        // a mode command, and what it gives
+        const char *command;  // a mode command, and what it gives
         int status;
         std::string err;
     } kCases[] = {
-        {"default.state", true, kSupported + k25, "[30API Information]\n" + kNone, "m", 0, ""},
-        {"tt-api.state", true, kSupported + k25, "[30API Information]\n" + kTt + kTtLines, "t", 0,
-         ""},
-        {"all-drivers.state", true, kSupported + k25,
-         "[30API Information]\n" + k30bios + k30biosLines + kTt + kTtLines + kXs, "u", 0, ""},
-        {"0458-only.state", true, kSupported + k25, "[30API Information]\n" + kNone, "m", 1,
-         kNotAvailable},
-        {"no-extended-bios.state", false, Sjis("最大行数: 25\n"), "[30API Information]\n" + kNone,
-         "v", 1, kNotAvailable},
+        {"default", "m", 0, ""},
+        {"tt-api", "t", 0, ""},
+        {"all-drivers", "u", 0, ""},
+        {"0458-only", "m", 1, kNotAvailable},
+        {"no-extended-bios", "v", 1, kNotAvailable},
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.profile);
-        std::string text = ReadFile(std::string(SCRSEL_PROFILES) + "/" + c.profile);
+        std::string text = ReadFile(std::string(SCRSEL_PROFILES) + "/" + c.profile + ".state");
         ASSERT_FALSE(text.empty());
         WriteFile(state_, text);
         Result i = RunOn("i");
         EXPECT_EQ(i.status, 0);
-        EXPECT_EQ(i.out.find(kSupported) != std::string::npos, c.extended);
-        EXPECT_NE(i.out.find(c.bios), std::string::npos) << i.out;
-        EXPECT_EQ(i.out.size() - i.out.rfind(c.drivers), c.drivers.size()) << "the report ends so";
+        EXPECT_EQ(i.out, ExpectedSjis("report/" + std::string(c.profile) + ".txt"));
         SimMachine machine;
         StateFault fault;
         ASSERT_TRUE(ParseState(text, &machine, &fault)) << fault.what;
         EXPECT_EQ(ReadFile(state_), text) << "the report changes nothing, not a byte";
-        if (std::string(c.profile) == "default.state") {
+        if (std::string(c.profile) == "default") {
             EXPECT_EQ(FormatState(machine), FormatState(SimMachine())) << "it is the default";
         }
         Result mode = RunOn(c.command);
@@ -325,7 +305,10 @@ TEST_F(SimHost, TraceAppendsOneLinePerOperation) {
               std::string::npos)
         << second;
     // The report's output is traced as console writes, however it is split.
-    EXPECT_NE(second.find("write 1 \"SCRSEL Ver 1.60\\x0a"), std::string::npos) << second;
+    const std::string banner = Expected("help.txt");
+    EXPECT_NE(second.find("write 1 \"" + banner.substr(0, banner.find('\n')) + "\\x0a"),
+              std::string::npos)
+        << second;
 
     Result bad = Run({"i"}, {{"PC98_SIM_TRACE", dir_ + "/no/such/folder/t"}});
     EXPECT_EQ(bad.status, 2);
@@ -358,14 +341,9 @@ std::string RunOnTerminal(const std::vector<std::string> &args,
 }
 
 TEST_F(SimHost, TerminalShowsJapaneseRedirectionGetsTheBytes) {
-    const std::string kLine = "画面モード: 21(６４０×４００ドットモード)\n";
-    std::string shown = RunOnTerminal({"i"}, {{"LC_ALL", "C.UTF-8"}});
-    EXPECT_NE(shown.find(kLine), std::string::npos) << shown;
-    EXPECT_NE(shown.find("拡張CRT-BIOSがサポートされています。\n"), std::string::npos) << shown;
-
+    EXPECT_EQ(RunOnTerminal({"i"}, {{"LC_ALL", "C.UTF-8"}}), Expected("report/default.txt"));
     Result redirected = Run({"i"}, {{"LC_ALL", "C.UTF-8"}});
-    EXPECT_NE(redirected.out.find(Sjis(kLine)), std::string::npos);
-    EXPECT_EQ(redirected.out.find(kLine), std::string::npos);
+    EXPECT_EQ(redirected.out, ExpectedSjis("report/default.txt"));
 }
 
 std::vector<std::string> Sorted(std::vector<std::string> names) {
@@ -556,11 +534,12 @@ TEST_F(SimHost, OutputThatCannotBeWrittenGivesStatus2) {
 // What a user types at a UTF-8 terminal reaches SCRSEL as CP932, as a
 // PC-98 user's typing would; redirected runs pass the bytes as they are.
 TEST_F(SimHost, TerminalArgumentsAndClearScreen) {
-    std::string shown = RunOnTerminal({"\xe3\x81\x82"}, {{"LC_ALL", "C.UTF-8"}});
-    EXPECT_EQ(shown, "SCRSEL: この命令は存在しません'あ'\n");
+    const std::string kA = "\xe3\x81\x82";  // あ in UTF-8
+    std::string shown = RunOnTerminal({kA}, {{"LC_ALL", "C.UTF-8"}});
+    EXPECT_EQ(shown, Fill(Expected("messages/bad-command.txt"), kA));
 
-    Result redirected = Run({"\xe3\x81\x82"}, {{"LC_ALL", "C.UTF-8"}});
-    EXPECT_EQ(redirected.err, Sjis("SCRSEL: この命令は存在しません'") + "\xe3\x81\x82'\n");
+    Result redirected = Run({kA}, {{"LC_ALL", "C.UTF-8"}});
+    EXPECT_EQ(redirected.err, Fill(ExpectedSjis("messages/bad-command.txt"), kA));
 
     // The clear screen homes the cursor on a terminal (redirected output
     // keeps SCRSEL's bytes: ModeCommandsLastIntoTheNextRun).

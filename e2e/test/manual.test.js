@@ -17,9 +17,9 @@ const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..',
 const skip = fs.existsSync(SCRSEL) ? false : 'no SCRSEL.COM at ' + SCRSEL;
 const T = { timeout: 120000, skip };
 
-const EXPECT = path.join(__dirname, '..', '..', 'tests', 'expect', 'messages');
+const expect = require('../../tests/expect/expect');
 // Each message as far as it is fixed (a bad command's ends with the argument).
-const MESSAGES = fs.readdirSync(EXPECT).map((f) => fs.readFileSync(path.join(EXPECT, f), 'utf8').split('%s')[0].trim());
+const MESSAGES = fs.readdirSync(path.join(expect.DIR, 'messages')).map((f) => expect.text('messages/' + f).split('%s')[0].trim());
 
 // The machines, and what each example must leave on them: scan mode
 // (08h 24 kHz, 0Ch 31 kHz), screen mode byte, text lines, exit status.

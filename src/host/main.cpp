@@ -168,9 +168,7 @@ int main(int argc, char *argv[]) {
             Report(kStateVar, error);
             return kSimulatorFault;
         }
-        // The file keeps the port 6Ah bytes of the run that saved it; this
-        // run starts with none, so that the saved file shows only its own.
-        g_machine.port_6a.clear();
+        SimStartRun();
     }
     if (!SetUpTrace()) return kSimulatorFault;
 

@@ -13,12 +13,12 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { spawnSync, execFileSync } = require('child_process');
+const { spawnSync } = require('child_process');
 const M = require('./manual-text');
+const expect = require('../expect/expect');
 
 const ROOT = M.ROOT;
 const HOST = path.resolve(process.env.SCRSEL_HOST || path.join(ROOT, 'build', 'default', 'scrsel'));
-const EXPECT = path.join(ROOT, 'tests', 'expect');
 const PROFILES = fs
   .readdirSync(path.join(ROOT, 'profiles'))
   .filter((f) => f.endsWith('.state'))
@@ -26,15 +26,14 @@ const PROFILES = fs
 const MODES = ['n', 'h', 't', 'u', 'v', 'x', 'w', 'm', 'o'];
 const SCAN = { 24: '08', 31: '0c' };
 
-const expectText = (name) => fs.readFileSync(path.join(EXPECT, name), 'utf8');
 const textLines = (t) => t.replace(/\n$/, '').split('\n');
-const HELP = expectText('help.txt');
-const REPORTS = Object.fromEntries(PROFILES.map((p) => [p, expectText(path.join('report', p + '.txt'))]));
-const MESSAGES = Object.fromEntries(
-  fs.readdirSync(path.join(EXPECT, 'messages')).map((f) => [f.replace(/\.txt$/, ''), expectText(path.join('messages', f))]),
-);
-const cp932 = (s) => Buffer.from(execFileSync('iconv', ['-f', 'UTF-8', '-t', 'CP932'], { input: s }));
-const utf8 = (b) => execFileSync('iconv', ['-f', 'CP932', '-t', 'UTF-8'], { input: b }).toString();
+const inDir = (dir) => Object.fromEntries(fs.readdirSync(path.join(expect.DIR, dir)).map((f) => [f.replace(/\.txt$/, ''), expect.text(dir + '/' + f)]));
+const HELP = expect.text('help.txt');
+// report/PROFILE.txt for each profile, and the reports on other machines
+const REPORTS = inDir('report');
+const MESSAGES = inDir('messages');
+const cp932 = (s) => Buffer.from(expect.toCp932(s));
+const utf8 = expect.decodeCp932;
 
 let scratch = null;
 let serial = 0;
