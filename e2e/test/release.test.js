@@ -11,7 +11,7 @@ const path = require('path');
 const { runDos } = require('../lib/runner');
 
 const RELEASE = path.resolve(process.env.SCRSEL_RELEASE || path.join(__dirname, '..', '..', 'build-release'));
-const skip = fs.existsSync(path.join(RELEASE, 'scrsel160.hdm')) ? false : 'no release at ' + RELEASE + ': run cmake --workflow --preset release';
+const skip = fs.existsSync(path.join(RELEASE, 'scrsl160.hdm')) ? false : 'no release at ' + RELEASE + ': run cmake --workflow --preset release';
 const T = { timeout: 120000, skip };
 
 // The same decoder as the screen's, so that the two read alike.
@@ -20,16 +20,17 @@ const lines = (buf) => sjis.decode(buf).split('\r\n');
 const manual = (name) => lines(fs.readFileSync(path.join(RELEASE, name)));
 const run = (args, id) => ({ run: 'A:\\SCRSEL.COM', args, id });
 
-// The lines of a manual from its n-th line "SCRSEL Ver 1.60" to the line
-// `last`.
+// The lines of a manual's sample (indented four spaces) from its n-th
+// line "SCRSEL Ver 1.60" to the line `last`.
 function quoted(text, n, last) {
+  const sample = text.map((l) => (l.startsWith('    ') ? l.slice(4) : l === '' ? '' : null));
   let at = -1;
-  for (let i = 0; i < n; i++) at = text.indexOf('SCRSEL Ver 1.60', at + 1);
+  for (let i = 0; i < n; i++) at = sample.indexOf('SCRSEL Ver 1.60', at + 1);
   assert.ok(at >= 0, 'the manual quotes the banner ' + n + ' times');
-  return text.slice(at, text.indexOf(last, at) + 1);
+  return sample.slice(at, sample.indexOf(last, at) + 1);
 }
 
-for (const [image, file] of [['SCRSEL.HDM', 'scrsel160.hdm'], ['SCRSEL.FDI', 'scrsel160.fdi']]) {
+for (const [image, file] of [['SCRSEL.HDM', 'scrsl160.hdm'], ['SCRSEL.FDI', 'scrsl160.fdi']]) {
   test(image + ' as A:: SCRSEL ?, v and i from it, and TYPE A:\\SCRSEL.DOC', T, async () => {
     const r = await runDos({
       files: { [image]: path.join(RELEASE, file) },
@@ -62,12 +63,13 @@ for (const [image, file] of [['SCRSEL.HDM', 'scrsel160.hdm'], ['SCRSEL.FDI', 'sc
     assert.deepEqual(lines(r.runs.iv.stdout).slice(6, 8), ['画面モード: 32(６４０×４８０ドットモード)', '最大行数: 30']);
 
     // Back in 640x400 with 25 lines and no driver: the example report of
-    // the Japanese manual, line for line.
+    // both manuals, line for line.
     assert.equal(r.runs.n.status, 0);
     assert.equal(r.runs.in.status, 0);
     const report = lines(r.runs.in.stdout);
     assert.equal(report.pop(), '');
     assert.deepEqual(quoted(doc, 2, 'サポートしている３０ＡＰＩは存在しません。'), report, 'SCRSEL.DOC shows the report');
+    assert.deepEqual(quoted(txt, 2, 'サポートしている３０ＡＰＩは存在しません。'), report, 'SCRSEL.TXT shows the report');
 
     // TYPE scrolls the manual through the screen: what stays, from the top
     // row down, is the manual's end, Japanese included.

@@ -19,9 +19,10 @@ const ROOT = path.join(__dirname, '..', '..');
 const DIR = path.resolve(process.env.SCRSEL_RELEASE || path.join(ROOT, 'build-release'));
 const DOS_COM = path.resolve(process.env.SCRSEL_COM || path.join(ROOT, 'build-dos', 'SCRSEL.COM'));
 const NAMES = ['SCRSEL.COM', 'SCRSEL.DOC', 'SCRSEL.TXT'];
-// The banner's first line, "SCRSEL Ver n.nn", names the archives: scrselnnn.
+// The banner's first line, "SCRSEL Ver n.nn", names the archives: scrslnnn,
+// eight letters, a name MS-DOS takes as it stands.
 const BANNER = expect.lines('help.txt')[0];
-const STEM = 'scrsel' + BANNER.replace(/^.* Ver /, '').replace('.', '');
+const STEM = 'scrsl' + BANNER.replace(/^.* Ver /, '').replace('.', '');
 const ALL = [...NAMES, ...['lzh', 'zip', 'hdm', 'fdi'].map((ext) => STEM + '.' + ext)];
 
 const read = (name) => fs.readFileSync(path.join(DIR, name));
@@ -31,6 +32,8 @@ const epoch = () => Number(process.env.SOURCE_DATE_EPOCH || execFileSync('git', 
 
 test('the folder holds the release files and their checksums', () => {
   assert.deepEqual(fs.readdirSync(DIR).sort(), [...ALL, 'SHA256SUMS'].sort());
+  // Each of them reaches a PC-98 by its own name, so each is an MS-DOS one.
+  for (const n of ALL) assert.match(n, /^[A-Za-z0-9_]{1,8}\.[A-Za-z0-9_]{1,3}$/, n + ' is an 8.3 name');
   const sums = ALL.map((n) => crypto.createHash('sha256').update(read(n)).digest('hex') + '  ' + n + '\n');
   assert.equal(read('SHA256SUMS').toString(), sums.join(''));
   assert.ok(fs.existsSync(DOS_COM), 'no DOS build at ' + DOS_COM + ': run cmake --workflow --preset dos');
@@ -130,15 +133,16 @@ test('LZH: lh5 members with upper-case 8.3 names; lhasa lists and unpacks the sa
 // these are the ones for which the manual's source uses CP932's character.
 const CP932_ONLY = { '\u2212': '\uff0d' };
 
+// Both manuals are CP932: the English one quotes the program's Japanese.
+const cp932 = (buf) => [...new TextDecoder('shift_jis', { fatal: true }).decode(buf)].map((c) => CP932_ONLY[c] || c).join('');
 const MANUALS = [
-  ['SCRSEL.DOC', 'ja.txt', (buf) => [...new TextDecoder('shift_jis', { fatal: true }).decode(buf)].map((c) => CP932_ONLY[c] || c).join('')],
-  ['SCRSEL.TXT', 'en.txt', (buf) => new TextDecoder('ascii').decode(buf)],
+  ['SCRSEL.DOC', 'ja.txt', cp932],
+  ['SCRSEL.TXT', 'en.txt', cp932],
 ];
 
-test('manuals: CP932 or ASCII, CR LF, at most 78 columns, the sources converted', () => {
+test('manuals: CP932, CR LF, at most 78 columns, the sources converted', () => {
   for (const [name, source, decode] of MANUALS) {
     const buf = read(name);
-    if (name === 'SCRSEL.TXT') assert.ok(buf.every((b) => b < 0x80), name + ' is ASCII');
     const lines = buf.toString('latin1').split('\r\n');
     assert.equal(lines.pop(), '', name + ' ends with CR LF');
     lines.forEach((line, i) => {
@@ -163,22 +167,24 @@ test('manuals: CP932 or ASCII, CR LF, at most 78 columns, the sources converted'
 const MENTIONS = [
   ['n', 'グラフィック 640×400、8/16 色、テキスト 80×25、24kHz', 'graphics 640x400, 8/16 colours, text 80x25, 24 kHz'],
   ['h', 'グラフィック 640×400、8/16 色、テキスト 80×25、31kHz', 'graphics 640x400, 8/16 colours, text 80x25, 31 kHz'],
-  ['t', 'グラフィック 640×400、8/16 色、テキスト 80×30、24kHz', 'graphics 640x400, 8/16 colours, text 80x30, 24 kHz'],
-  ['u', 'グラフィック 640×400、8/16 色、テキスト 80×30、31kHz', 'graphics 640x400, 8/16 colours, text 80x30, 31 kHz'],
-  ['v', 'グラフィック 640×480、256 色、テキスト 80×30、31kHz', 'graphics 640x480, 256 colours, text 80x30, 31 kHz'],
+  ['t', 'グラフィック 640×400、8/16 色、テキスト 80×30、24kHz 30 行は TT-API があるときだけです。ないと 25 行で、終了ステータスは 1 です。',
+    'graphics 640x400, 8/16 colours, text 80x30, 24 kHz 30 lines only with TT-API; without it 25 lines and exit status 1.'],
+  ['u', 'グラフィック 640×400、8/16 色、テキスト 80×30、31kHz 30 行は TT-API があるときだけです。ないと 25 行で、終了ステータスは 1 です。',
+    'graphics 640x400, 8/16 colours, text 80x30, 31 kHz 30 lines only with TT-API; without it 25 lines and exit status 1.'],
+  ['v', 'グラフィック 640×480、256 色、テキスト 80×30、31kHz 色数は設定しません', 'graphics 640x480, 256 colours, text 80x30, 31 kHz sets no colour mode'],
   ['x', 'グラフィック 640×480、8/16 色、テキスト 80×30、31kHz', 'graphics 640x480, 8/16 colours, text 80x30, 31 kHz'],
-  ['w', 'グラフィック 640×480、256 色、テキスト 80×25、31kHz', 'graphics 640x480, 256 colours, text 80x25, 31 kHz'],
+  ['w', 'グラフィック 640×480、256 色、テキスト 80×25、31kHz 色数は設定しません', 'graphics 640x480, 256 colours, text 80x25, 31 kHz sets no colour mode'],
   ['m', 'グラフィック 640×400、256 色、テキスト 80×25、24kHz', 'graphics 640x400, 256 colours, text 80x25, 24 kHz'],
   ['o', 'グラフィック 640×400、256 色、テキスト 80×25、31kHz', 'graphics 640x400, 256 colours, text 80x25, 31 kHz'],
-  ['i', 'システム情報を表示する', 'prints the system information report'],
-  ['?', 'ヘルプ画面を表示する', 'prints the help screen'],
-  ['-T', 'モード切り替えの前に TT-API に標準モードを求め、切り替えのあとで 30 行設定を求める',
-    'asks TT-API for its standard mode before the mode change, and for its 30-line setting after it'],
-  ['-t', 'モード切り替えの前に TT-API に 30 行設定を求め、切り替えのあとでは何も求めない',
-    'asks TT-API for its 30-line setting before the mode change, and for nothing after it'],
-  ['-V', 'TT-API が常駐していれば、テキスト画面と MS-DOS の行数を TT-API に任せる',
+  ['i', 'システム情報を表示します', 'prints the system information report'],
+  ['?', 'ヘルプ画面を表示します', 'prints the help screen'],
+  ['-T', 'モード切り替えの前に TT-API を標準モードに、切り替えのあとで 30 行設定に切り替えます',
+    'switches TT-API to its standard mode before the mode change, and to its 30-line setting after it'],
+  ['-t', 'モード切り替えの前に TT-API を 30 行設定に切り替え、切り替えのあとでは TT-API を呼びません',
+    'switches TT-API to its 30-line setting before the mode change, and calls it no more after it'],
+  ['-V', 'TT-API が常駐していれば、テキスト画面と MS-DOS の行数を TT-API に任せます',
     'when TT-API is resident, the text screen and the MS-DOS line count are left to it'],
-  ['-v', 'TT-API には何も求めず、MS-DOS の行数のバイトを SCRSEL 自身が書く',
+  ['-v', 'TT-API を呼ばず、MS-DOS の行数のバイトを SCRSEL 自身が書きます',
     'leaves TT-API alone; SCRSEL writes the MS-DOS text-line bytes itself'],
 ];
 
@@ -206,10 +212,10 @@ test('manuals: every command and switch, with what it does', () => {
   });
 });
 
-// The program's texts that the Japanese manual quotes: every line of the
+// The program's texts that the manuals quote: every line of the
 // reports and messages in tests/expect/, cut where the program puts a value
 // (a number after a colon, the argument of %s, the resolution name in
-// parentheses). The manual names each resolution by its number and the
+// parentheses). The manuals name each resolution by its number and the
 // ending that all share, so those parts are quoted; SCRSEL.COM holds the
 // names whole.
 function programTexts() {
@@ -230,10 +236,11 @@ function programTexts() {
   return { held: [...quoted, ...names], quoted };
 }
 
-test('the Japanese manual quotes the program\'s own texts', () => {
+test('both manuals quote the program\'s own texts', () => {
   const com = read('SCRSEL.COM');
-  const doc = read('SCRSEL.DOC');
   const { held, quoted } = programTexts();
   for (const t of held) assert.ok(com.includes(expect.toCp932(t)), 'SCRSEL.COM holds ' + t);
-  for (const t of quoted) assert.ok(doc.includes(expect.toCp932(t)), 'SCRSEL.DOC quotes ' + t);
+  for (const doc of ['SCRSEL.DOC', 'SCRSEL.TXT']) {
+    for (const t of quoted) assert.ok(read(doc).includes(expect.toCp932(t)), doc + ' quotes ' + t);
+  }
 });

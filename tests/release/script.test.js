@@ -24,7 +24,7 @@ const CASES = [
   ['a tab', { ja: GOOD_JA + '\tindented\n' }, null, 1, /ja\.txt: tabs or CR/],
   ['CR LF in the source', { en: GOOD_EN.replace('\n', '\r\n') }, null, 1, /en\.txt: tabs or CR/],
   ['a character CP932 lacks', { ja: GOOD_JA + '\u{1F600}\n' }, null, 1, /ja\.txt:2: not convertible to CP932/],
-  ['a non-ASCII English manual', { en: GOOD_EN + 'caf\u00e9\n' }, null, 1, /en\.txt:2: not convertible to ASCII/],
+  ['a character CP932 lacks in the English manual', { en: GOOD_EN + '\u{1F600}\n' }, null, 1, /en\.txt:2: not convertible to CP932/],
 ];
 
 test('bad input: a clear message, and the output folder untouched', () => {
@@ -59,7 +59,7 @@ test('bad input: a clear message, and the output folder untouched', () => {
       encoding: 'utf8',
     });
     assert.equal(good.status, 0, good.stderr);
-    assert.ok(fs.readdirSync(path.join(tmp, 'tree0', 'out')).includes('scrsel160.hdm'));
+    assert.ok(fs.readdirSync(path.join(tmp, 'tree0', 'out')).includes('scrsl160.hdm'));
   } finally {
     fs.rmSync(tmp, { recursive: true, force: true });
   }
