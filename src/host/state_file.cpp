@@ -70,6 +70,16 @@ int WriteDenied(const std::string &path, const struct stat &st, int how) {
     return 0;
 }
 
+bool FitsWithRoom(const std::string &text) {
+    return text.size() + WriteBackRoom(text) <= static_cast<size_t>(kMaxFileSize);
+}
+
+std::string TooLarge(const std::string &text) {
+    return "too large for a state file (" + std::to_string(text.size()) + " bytes, and " +
+           std::to_string(WriteBackRoom(text)) + " kept free for what a run writes back: over " +
+           std::to_string(kMaxFileSize) + ")";
+}
+
 bool WriteAll(int fd, const std::string &data) {
     size_t done = 0;
     while (done < data.size()) {
@@ -125,10 +135,19 @@ LoadResult LoadStateFile(const std::string &path, SimMachine *m, std::string *te
     }
 
     StateFault parse_fault;
-    if (!ParseState(bytes, m, &parse_fault)) {
+    SimMachine loaded = *m;
+    if (!ParseState(bytes, &loaded, &parse_fault)) {
         *error = Where(path, parse_fault.line) + parse_fault.what;
         return LoadResult::kFailed;
     }
+    // Refused now, before the run, rather than saved as a file that the
+    // next load refuses: the limit holds for the file and what a run may
+    // add to it, so that it holds for every file written back from it too.
+    if (!FitsWithRoom(bytes)) {
+        *error = Where(path, 0) + TooLarge(bytes);
+        return LoadResult::kFailed;
+    }
+    *m = loaded;
     *text = bytes;
     return LoadResult::kLoaded;
 }
@@ -187,6 +206,20 @@ bool StateFile::Open(SimMachine *m, std::string *error) {
 bool StateFile::Save(const SimMachine &m, std::string *error, void (*before_rename)()) {
     std::string text = exists_ ? UpdateState(text_, m) : FormatState(m);
     if (exists_ && text == text_) return true;  // nothing changed: leave the file be
+
+    // Nothing that the next load would refuse is written: not a value the
+    // format has no word for, nor a list longer than the room kept for it.
+    SimMachine check;
+    StateFault fault;
+    if (!ParseState(text, &check, &fault)) {
+        *error = Where(path_, 0) + "cannot write: the machine's line " +
+                 std::to_string(fault.line) + " would not load again: " + fault.what;
+        return false;
+    }
+    if (!FitsWithRoom(text)) {
+        *error = Where(path_, 0) + "cannot write: " + TooLarge(text);
+        return false;
+    }
 
     // One fixed name, under the lock: what an interrupted save left there
     // is the next save's to replace, so there is never more than one.
