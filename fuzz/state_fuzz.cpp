@@ -19,18 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "check.h"
 #include "host/state.h"
 #include "host/state_file.h"
 
 namespace {
-
-#define CHECK(cond)                                                                 \
-    do {                                                                            \
-        if (!(cond)) {                                                              \
-            std::fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #cond); \
-            abort();                                                                \
-        }                                                                           \
-    } while (0)
 
 typedef unsigned char Byte;
 

@@ -11,17 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "check.h"
 #include "dos_x86emu.h"
 
 namespace {
-
-#define CHECK(cond)                                                                 \
-    do {                                                                            \
-        if (!(cond)) {                                                              \
-            std::fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #cond); \
-            abort();                                                                \
-        }                                                                           \
-    } while (0)
 
 // The rules, one byte at a time: the tail ends at its length or at the
 // first CR; blanks (space, tab) outside quotes end an argument; any other

@@ -194,12 +194,13 @@ int main(int argc, char *argv[]) {
     for (std::string &a : args) core_argv.push_back(&a[0]);
     core_argv.push_back(nullptr);
 
-    // Held from before the load until after the save, so that another run
-    // on the same file waits for this one.
     LockWait wait;
     wait.notice = SayWaiting;
     if (!LockWaitLimit(&wait.limit)) return kSimulatorFault;
     if (!SetUpTrace()) return kSimulatorFault;
+
+    // Held from before the load until after the save, so that another run
+    // on the same file waits for this one.
     std::unique_ptr<StateFile> state;
     if (const char *path = Setting(kStateVar)) {
         state.reset(new StateFile(path));
