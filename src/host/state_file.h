@@ -14,7 +14,9 @@ enum class LoadResult { kLoaded, kMissing, kFailed };
 
 // Reads and parses the state file at path into *m and its text into *text.
 // kMissing when no such file exists, *m untouched. kFailed sets *error to
-// one line: the file, the line number when there is one, the fault.
+// one line: the file, the line number when there is one, the fault. A file
+// is too large when it and the room that writing a machine back into it may
+// take (state.h's WriteBackRoom) come to more than 64 KiB.
 LoadResult LoadStateFile(const std::string &path, SimMachine *m, std::string *text,
                          std::string *error);
 
