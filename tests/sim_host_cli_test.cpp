@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -517,6 +518,7 @@ TEST_F(SimHost, OutputThatCannotBeWrittenGivesStatus2) {
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.name);
+        WriteFile(state_, FormatState(SimMachine()));  // not new: no line for that
         std::map<std::string, std::string> vars = {{"PC98_SIM_STATE", state_}};
         if (c.trace_full) vars["PC98_SIM_TRACE"] = "/dev/full";
         Launch launch;
@@ -544,6 +546,154 @@ TEST_F(SimHost, TerminalArgumentsAndClearScreen) {
     // The clear screen homes the cursor on a terminal (redirected output
     // keeps SCRSEL's bytes: ModeCommandsLastIntoTheNextRun).
     EXPECT_EQ(RunOnTerminal({"v"}, {{"LC_ALL", "C.UTF-8"}}), "\x1b[2J\x1b[H");
+}
+
+// --- Runs that cannot go ahead as asked: a new file, a file that could not
+// be replaced, another run holding the file --------------------------------
+
+TEST_F(SimHost, NewStateFileIsSaidOnce) {
+    Result first = RunOn("i");
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.err, "scrsel: new state file " + state_ + ": the default machine\n");
+    EXPECT_EQ(ReadFile(state_), FormatState(SimMachine()));
+    Result second = RunOn("i");
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.err, "");
+}
+
+// In a sticky folder only the owners of the file and of the folder may
+// replace the file, however its mode reads: checked before the run too.
+TEST_F(SimHost, StickyFolderIsCheckedBeforeTheRun) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to run as another user";
+    const std::string folder = dir_ + "/shared", file = folder + "/m.state";
+    const std::string kText = "# mine\ncrt.mode = 21\n";
+    const struct {
+        const char *name;
+        uid_t file_owner, temp_owner;  // temp_owner 0: no temporary file left
+        std::string err;               // empty: the run goes ahead
+    } kCases[] = {
+        {"root's file, writable by all", 0, 0,
+         "scrsel: PC98_SIM_STATE: " + file + ": cannot be written back: Operation not permitted\n"},
+        {"nobody's file, root's temporary file", 65534, 1,
+         "scrsel: PC98_SIM_STATE: " + file + ": cannot be written back: " + file +
+             ".tmp: Operation not permitted\n"},
+        {"nobody's own file", 65534, 0, ""},
+    };
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);  // let nobody reach the folder
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+        WriteFile(file, kText);
+        ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+        ASSERT_EQ(chown(file.c_str(), c.file_owner, c.file_owner), 0);
+        if (c.temp_owner != 0) WriteFile(file + ".tmp", "left by a save cut short\n");
+        Launch launch;
+        launch.in_child = [] {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+        };
+        Result r = Run({"v"}, {{"PC98_SIM_STATE", file}}, launch);
+        EXPECT_EQ(r.err, c.err);
+        if (c.err.empty()) {
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.out, kClear);
+            EXPECT_NE(ReadFile(file).find("\ncrt.mode = 32\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, "") << "SCRSEL did not run";
+            EXPECT_EQ(ReadFile(file), kText);
+        }
+        unlink((file + ".tmp").c_str());
+        unlink(file.c_str());
+        ASSERT_EQ(rmdir(folder.c_str()), 0) << "no lock is left";
+    }
+}
+
+// The lock as another run holds it: flock on FILE.lock.
+class HeldLock {
+  public:
+    explicit HeldLock(const std::string &state)
+        : fd_(open((state + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644)) {
+        EXPECT_EQ(flock(fd_, LOCK_EX), 0);
+    }
+    ~HeldLock() { Release(); }
+    void Release() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_;
+};
+
+// A run that waits for ever on a build without the wait limit fails the
+// test rather than hanging it.
+void EndStuckRun() { alarm(20); }
+
+const std::string kWaiting = ": another run holds it; waiting\n";
+
+TEST_F(SimHost, WaitForTheLockIsSaidAndMayHaveALimit) {
+    const std::string kText = "# mine\ncrt.mode = 21\n";
+    WriteFile(state_, kText);
+    HeldLock lock(state_);
+    Launch launch;
+    launch.in_child = EndStuckRun;
+    Result r = Run({"v"}, {{"PC98_SIM_STATE", state_}, {"PC98_SIM_LOCK_WAIT", "1.5"}}, launch);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "scrsel: PC98_SIM_STATE: " + state_ + kWaiting + "scrsel: PC98_SIM_STATE: " +
+                         state_ + ": another run still holds it after 1.5 s of waiting\n");
+    EXPECT_EQ(ReadFile(state_), kText);
+
+    for (const char *bad : {"abc", "-1", "1.5s", ".", "1e3"}) {
+        SCOPED_TRACE(bad);
+        Result b = Run({"v"}, {{"PC98_SIM_STATE", state_}, {"PC98_SIM_LOCK_WAIT", bad}}, launch);
+        EXPECT_EQ(b.status, 2);
+        EXPECT_EQ(b.out, "");
+        EXPECT_EQ(b.err, std::string("scrsel: PC98_SIM_LOCK_WAIT: \"") + bad +
+                             "\" is not a number of seconds\n");
+    }
+}
+
+TEST_F(SimHost, RunWithoutALimitWaitsOnOnceItHasSaidSo) {
+    WriteFile(state_, "# mine\ncrt.mode = 21\n");
+    HeldLock lock(state_);
+    const std::string err = dir_ + ".err";
+    pid_t run = Spawn({"v"}, {{"PC98_SIM_STATE", state_}}, "/dev/null", err, EndStuckRun);
+    const std::string kLine = "scrsel: PC98_SIM_STATE: " + state_ + kWaiting;
+    for (int tries = 0; tries < 100 && ReadFile(err) != kLine; ++tries) usleep(100000);
+    EXPECT_EQ(ReadFile(err), kLine);
+    usleep(300000);
+    EXPECT_EQ(waitpid(run, nullptr, WNOHANG), 0) << "the run goes on waiting";
+    lock.Release();
+    EXPECT_EQ(Wait(run).status, 0);
+    EXPECT_EQ(ReadFile(err), kLine) << "said once";
+    unlink(err.c_str());
+    EXPECT_EQ(Key("crt.mode"), "32");
+}
+
+// The trace is opened before the lock is taken: a FIFO without a reader
+// holds up its own run, not the next one on the same file.
+TEST_F(SimHost, TraceThatBlocksDoesNotHoldTheLock) {
+    WriteFile(state_, "# mine\ncrt.mode = 21\n");
+    const std::string fifo = dir_ + "/trace.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    pid_t stuck = Spawn({"i"}, {{"PC98_SIM_STATE", state_}, {"PC98_SIM_TRACE", fifo}}, "/dev/null",
+                        "/dev/null", EndStuckRun);
+    usleep(300000);  // time to block in opening the trace
+    Launch launch;
+    launch.in_child = EndStuckRun;
+    Result next = Run({"v"}, {{"PC98_SIM_STATE", state_}, {"PC98_SIM_LOCK_WAIT", "5"}}, launch);
+    EXPECT_EQ(next.status, 0);
+    EXPECT_EQ(next.err, "");
+    EXPECT_EQ(Key("crt.mode"), "32");
+    // Now read the trace, so that the first run ends.
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(Wait(stuck).status, 0);
+    char buf[4096];
+    EXPECT_GT(read(reader, buf, sizeof buf), 0) << "the trace reached the FIFO";
+    close(reader);
 }
 
 }  // namespace
