@@ -20,7 +20,8 @@ SECTIONS
         *(.text.startup .text.startup.*)
         *(.text .text.*)
     }
-    .rodata : { *(.rodata .rodata.*) }
+    /* Sorted by alignment, the tables before the texts: docs/size.md. */
+    .rodata : { *(SORT_BY_ALIGNMENT(.rodata*)) }
     .data : { *(.data .data.*) }
     __image_end = .;
 

@@ -36,6 +36,8 @@ set(SCRSEL_DOS_CODE_FLAGS
   -fno-expensive-optimizations
   -flive-range-shrinkage
   --param=uninlined-function-insns=0
+  -mtune=pentium
+  -fno-rerun-cse-after-loop
 )
 
 add_executable(scrsel_com ${SCRSEL_CORE_SOURCES} ${SCRSEL_DOS_RUNTIME})

@@ -3,11 +3,12 @@ set(SCRSEL_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../src/front/main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/front/options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/front/help.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../src/front/banner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/info/banner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/machine/calls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/machine/probe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/machine/tt_api.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/machine/presence.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/machine/text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/front/commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/display/primitives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/display/recipes.cpp

@@ -1,13 +1,17 @@
 #!/usr/bin/env node
 'use strict';
 // The demo's viewer: runs "SCRSEL <args>" and then "SCRSEL i" at the prompt
-// of an emulated PC-98, prints the text screen after each and writes
-// screenshots from before the command, after it and after the report.
+// of an emulated PC-98, prints what each added to the text screen and
+// writes screenshots from before the command, after it and after the
+// report.
 //
-//   node e2e/show.js [--no-egc] [--drivers] [--out DIR] [args...]   (args default: v)
+//   node e2e/show.js [--no-egc] [--drivers] [--out DIR] [--] [command [switches...]]   (default: v)
 //
 // --no-egc   a machine without the extended CRT BIOS
 // --drivers  load the TT-API, 30BIOS and XS-API stand-ins first
+// The demo's options come first; the first argument that is not one of
+// them (or all after "--") starts SCRSEL's command line, which is passed on
+// as it is: "v -h" gives SCRSEL the -h.
 // SCRSEL_COM names the program (default build-dos/SCRSEL.COM).
 // Exit status: SCRSEL's (the command's, else the report's); 2 when the
 // demo itself cannot run.
@@ -16,7 +20,7 @@ const fs = require('fs');
 const path = require('path');
 const { runDos, BATCH_LINE_MAX } = require('./lib/runner');
 
-const USAGE = 'usage: scripts/demo [--no-egc] [--drivers] [--out DIR] [arguments...]';
+const USAGE = 'usage: scripts/demo [--no-egc] [--drivers] [--out DIR] [--] [command [switches...]]';
 const COMMAND = 'SCRSEL.COM';
 
 // Ends the run with one line on standard error.
@@ -27,9 +31,13 @@ function fail(message) {
 
 function parseArgs(argv) {
   const opts = { egc: true, drivers: false, out: path.join(__dirname, 'out'), args: [] };
-  for (let i = 0; i < argv.length; i++) {
+  let i = 0;
+  for (; i < argv.length && argv[i].startsWith('-') && argv[i] !== '-'; i++) {
     const a = argv[i];
-    if (a === '--no-egc') opts.egc = false;
+    if (a === '--') {
+      i++;
+      break;
+    } else if (a === '--no-egc') opts.egc = false;
     else if (a === '--drivers') opts.drivers = true;
     else if (a === '--out') {
       if (i + 1 === argv.length) fail('demo: --out needs a folder; ' + USAGE);
@@ -37,8 +45,9 @@ function parseArgs(argv) {
     } else if (a === '--help' || a === '-h') {
       console.log(USAGE);
       process.exit(0);
-    } else opts.args.push(a);
+    } else fail('demo: unknown option ' + a + ' (the demo\'s options come before the command); ' + USAGE);
   }
+  opts.args = argv.slice(i);
   if (opts.args.length === 0) opts.args = ['v'];
   const line = [COMMAND, ...opts.args].join(' ');
   // The command runs from a batch file of printable ASCII lines.
@@ -49,9 +58,35 @@ function parseArgs(argv) {
   return opts;
 }
 
-function screenText(snap, empty) {
-  const t = snap.text.replace(/\n+$/, '');
-  return t === '' ? empty : t;
+function rows(snap) {
+  const r = snap.text.split('\n');
+  while (r.length && r[r.length - 1].trim() === '') r.pop();
+  return r;
+}
+
+// The rows that a command added to the text screen. The console writes on
+// at its cursor and scrolls up, so the rows from before, less those that
+// scrolled away, still stand at the top and what follows them is new. When
+// they do not, the command cleared the screen (or scrolled all of it away)
+// and the whole new screen is its own.
+function addedRows(before, after) {
+  const old = rows(before);
+  const now = rows(after);
+  for (let gone = 0; gone < old.length; gone++) {
+    const kept = old.length - gone;
+    if (kept <= now.length && old.slice(gone).every((row, i) => now[i] === row)) {
+      const added = now.slice(kept);
+      while (added.length && added[0].trim() === '') added.shift();
+      return added;
+    }
+  }
+  return now;
+}
+
+function section(before, after, empty) {
+  if (rows(after).length === 0) return empty;
+  const added = addedRows(before, after);
+  return added.length ? added.join('\n') : '(nothing added to the text screen)';
 }
 
 async function main() {
@@ -75,10 +110,9 @@ async function main() {
 
   const frame = (s) => s.width + 'x' + s.height;
   console.log('== SCRSEL ' + args + '  (exit status ' + r.execs.cmd.status + ', frame ' + frame(r.snaps.before) + ' -> ' + frame(r.snaps.after) + ')');
-  // the screen was empty before, and the command printed nothing
-  console.log(screenText(r.snaps.after, '(text screen empty: the mode command cleared the screen)'));
+  console.log(section(r.snaps.before, r.snaps.after, '(text screen empty: the mode command cleared the screen)'));
   console.log('== SCRSEL i  (exit status ' + r.execs.info.status + ')');
-  console.log(screenText(r.snaps.report, '(text screen empty)'));
+  console.log(section(r.snaps.after, r.snaps.report, '(text screen empty)'));
 
   fs.mkdirSync(opts.out, { recursive: true });
   console.log('== screenshots');

@@ -9,19 +9,9 @@
 #include <string>
 
 #include "dos_x86emu.h"
-#include "front/help.h"
-#include "front/main.h"
-#include "machine/sim/control.h"
-#include "machine/sim/machine.h"
+#include "expect.h"
 
 namespace {
-
-// The help screen as the core writes it on the simulated machine.
-std::string HelpScreen() {
-    SimReset();
-    PutHelp();
-    return SimStdout();
-}
 
 struct RunCase {
     const char *tail;
@@ -30,15 +20,15 @@ struct RunCase {
 };
 
 TEST(DosCom, WholeRuns) {
-    const std::string help = HelpScreen();
-    ASSERT_FALSE(help.empty());
+    const std::string help = ExpectedSjis("help.txt");
+    const std::string bad = ExpectedSjis("messages/bad-command.txt");
     const RunCase cases[] = {
         {"", 0, help, ""},
         {" ?\r", 0, help, ""},
         {" _ -t\r", 0, help, ""},
-        {" nn\r", 1, "", "SCRSEL: この命令は存在しません'nn'\n"},
-        {" \"\"\r", 1, "", "SCRSEL: この命令は存在しません''\n"},
-        {" \x82\xa0\r", 1, "", "SCRSEL: この命令は存在しません'\x82\xa0'\n"},
+        {" nn\r", 1, "", Fill(bad, "nn")},
+        {" \"\"\r", 1, "", Fill(bad, "")},
+        {" \x82\xa0\r", 1, "", Fill(bad, "\x82\xa0")},
     };
     for (const RunCase &c : cases) {
         for (bool console : {true, false}) {
@@ -130,18 +120,8 @@ TEST(DosCom, ModesAndReportOnAPc9821) {
         pc.Install(dos);
         dos.SetTail(" i\r");
         EXPECT_EQ(dos.Run(), 0);
-        // The same machine simulated: the core gives the same report there.
-        SimReset();
-        g_machine.crt_mode = pc.mode;
-        g_machine.bios30.resident = true;
-        g_machine.bios30.lines_ah = 26;
-        g_machine.bios30.lines_al = 31;
-        g_machine.xs.resident = true;
-        std::string arg0 = "SCRSEL", arg1 = "i";
-        char *argv[] = {&arg0[0], &arg1[0], nullptr};
-        ASSERT_EQ(ScrselMain(2, argv), 0);
-        ASSERT_NE(SimStdout().find("３０ＢＩＯＳが存在します。"), std::string::npos);
-        EXPECT_EQ(dos.Output(1), Crlf(SimStdout()));
+        // In the mode that v left, and with 30BIOS's answers above.
+        EXPECT_EQ(dos.Output(1), Crlf(ExpectedSjis("report/640x480-30bios-xs.txt")));
     }
 }
 

@@ -8,11 +8,13 @@
 #include <string>
 
 #include "dos_x86emu.h"
+#include "expect.h"
 
 namespace {
 
-const std::string kOldCpu = "SCRSEL: 80386以上のCPUが必要です。\r\n";
-const std::string kNoMemory = "SCRSEL: メモリが足りません。\r\n";
+// The messages as they reach the console.
+std::string OldCpu() { return Crlf(ExpectedSjis("messages/old-cpu.txt")); }
+std::string NoMemory() { return Crlf(ExpectedSjis("messages/no-memory.txt")); }
 // Command tails, each with the status of its usual run here: no BIOS
 // answers, so the machine has no extended CRT BIOS and v is refused.
 const struct {
@@ -38,7 +40,7 @@ TEST(DosGuard, OlderCpusAreRefusedOnEveryCommandLine) {
             Dos16 dos(SCRSEL_COM, SCRSEL_ELF);
             dos.SetCpu(cpu);
             dos.SetTail(t.tail);
-            ExpectRefused(dos, kOldCpu);
+            ExpectRefused(dos, OldCpu());
         }
     }
 }
@@ -75,7 +77,7 @@ TEST(DosGuard, BlockSizeDecidesAtTheLimit) {
             dos.SetTail(t.tail);
             dos.SetBlockParagraphs(block);
             FillPastBlock(dos, block);
-            ExpectRefused(dos, kNoMemory);
+            ExpectRefused(dos, NoMemory());
             EXPECT_TRUE(UntouchedPastBlock(dos, block)) << block;
         }
         Dos16 dos(SCRSEL_COM, SCRSEL_ELF);
@@ -96,7 +98,7 @@ TEST(DosGuard, BlocksBeyondTheSegmentAndBeforeIt) {
     // A PSP:2 below the PSP itself: no block to speak of.
     Dos16 none(SCRSEL_COM, SCRSEL_ELF);
     none.SetBlockParagraphs(0xffff);
-    ExpectRefused(none, kNoMemory);
+    ExpectRefused(none, NoMemory());
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(DosIntr, RegistersInAndOut) {
             r.flags = static_cast<uint16_t>(c.out[9] | kDf);
         });
         dos.Poke(kBlock, Bytes(c.in));
-        ASSERT_TRUE(dos.Call("_Z4intriP7REGPACK", static_cast<uint32_t>(c.number), kBlock));
+        ASSERT_TRUE(dos.Call("intr", static_cast<uint32_t>(c.number), kBlock));
         ASSERT_EQ(dos.interrupts().size(), 1u);
         const Dos16::Interrupt &got = dos.interrupts()[0];
         EXPECT_EQ(got.number, c.number);

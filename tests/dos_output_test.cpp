@@ -13,7 +13,7 @@
 namespace {
 
 using Write = Dos16::Write;
-const char kFPrint[] = "_Z6FPrintiPKcz";
+const char kFPrint[] = "FPrint";
 const uint16_t kFmt = Dos16::kScratch, kText = Dos16::kScratch + 0x10;
 const unsigned kOutBuffer = 512;
 

@@ -49,15 +49,6 @@ std::map<std::string, uint16_t> ReadSymbols(const std::string &elf) {
 
 }  // namespace
 
-std::string Crlf(const std::string &text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 Dos16::Dos16(const std::string &com, const std::string &elf)
     : emu_(x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW)), symbols_(ReadSymbols(elf)) {
     emu_->_private = this;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "test_text.h"  // Crlf
+
 struct x86emu_s;
 
 // The 32-bit general registers and the segment registers as a routine or
@@ -137,8 +139,5 @@ class Dos16 {
     uint32_t stop_linear_ = 0;
     Regs regs_;
 };
-
-// Newlines as text mode writes them: each LF as CR LF.
-std::string Crlf(const std::string &text);
 
 #endif

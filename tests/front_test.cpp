@@ -3,6 +3,7 @@
 #include <map>
 
 #include "display/recipes.h"
+#include "expect.h"
 #include "front/help.h"
 #include "info/report.h"
 #include "machine/probe.h"
@@ -11,7 +12,7 @@
 namespace {
 
 std::string BadCommand(const std::string &arg) {
-    return Sjis("SCRSEL: この命令は存在しません'") + arg + "'\n";
+    return Fill(ExpectedSjis("messages/bad-command.txt"), arg);
 }
 
 struct Outcome {
@@ -41,10 +42,15 @@ int HelpRoutine() {
     return 0;
 }
 
+std::function<int()> Common(const CommonRecipe &recipe) {
+    return [&recipe] { return RunCommonRecipe(recipe); };
+}
+
 const std::map<int, std::function<int()>> kTable = {
-    {'N', SetMode25},    {'H', SetMode25hi},    {'T', SetMode3n},   {'U', SetMode3nhi},
-    {'V', SetMode30},    {'X', SetMode30X},     {'W', SetMode25W},  {'M', SetMode25M},
-    {'O', SetMode25Mhi}, {'I', GetInformation}, {'?', HelpRoutine},
+    {'N', Common(kRecipe25)},   {'H', Common(kRecipe25hi)}, {'T', Common(kRecipe3n)},
+    {'U', Common(kRecipe3nhi)}, {'V', SetMode30},           {'X', SetMode30X},
+    {'W', Common(kRecipe25W)},  {'M', Common(kRecipe25M)},  {'O', Common(kRecipe25Mhi)},
+    {'I', GetInformation},      {'?', HelpRoutine},
 };
 
 void ExpectSame(const Outcome &got, const Outcome &want) {

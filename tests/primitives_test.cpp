@@ -1,6 +1,7 @@
 // The display primitives: each one BIOS, driver or work-area operation.
 #include "display/primitives.h"
 
+#include "expect.h"
 #include "machine/drivers.h"
 #include "machine/probe.h"
 #include "sim_fixture.h"
@@ -84,7 +85,7 @@ TEST_F(PrimitivesTest, DosTextLineBytes) {
 
 TEST_F(PrimitivesTest, NotAvailableMessageOnStderrOnly) {
     ErrNoFunction();
-    EXPECT_EQ(SimStderr(), Sjis("この機能は現在のシステムでは実行できません。\n"));
+    EXPECT_EQ(SimStderr(), ExpectedSjis("messages/not-available.txt"));
     EXPECT_EQ(SimStdout(), "");
     ClearScreen();
     EXPECT_EQ(SimStdout(), "\x1b[2J");

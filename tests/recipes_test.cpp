@@ -1,5 +1,6 @@
 // The mode recipes, as the sequence of operations each one performs after
 // the start-up probe, over the machine states that change it.
+#include "expect.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -92,7 +93,7 @@ TEST(RecipesTest, CallSequences) {
         if (r.cmd[0] == 'x' && r.status == 0) want += kXTail;
         EXPECT_EQ(Tokens(kProbeOps), want);
         if (r.status == 1 && want.find("err") != std::string::npos) {
-            EXPECT_EQ(SimStderr(), Sjis("この機能は現在のシステムでは実行できません。\n"));
+            EXPECT_EQ(SimStderr(), ExpectedSjis("messages/not-available.txt"));
         } else {
             EXPECT_EQ(SimStderr(), "");
         }

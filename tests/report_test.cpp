@@ -1,32 +1,19 @@
 // The information report, byte for byte, over machine states.
 #include <sstream>
 
+#include "expect.h"
 #include "sim_fixture.h"
 
 namespace {
 
-const std::string kHead =
-    "SCRSEL Ver 1.60\n"
-    "PC-9821 display mode selector\n"
-    "\n"
-    "== System information ==\n"
-    "[BIOS Information]\n";
-
 struct Row {
     const char *name;
     void (*setup)();
-    const char *body;  // after the head, in UTF-8
+    const char *expect;  // the report, in tests/expect/
 };
 
 const Row kRows[] = {
-    {"default machine", [] {},
-     "拡張CRT-BIOSがサポートされています。\n"
-     "画面モード: 21(６４０×４００ドットモード)\n"
-     "最大行数: 25\n"
-     "行間無し\n"
-     "\n"
-     "[30API Information]\n"
-     "サポートしている３０ＡＰＩは存在しません。\n"},
+    {"default machine", [] {}, "report/default.txt"},
     {"all three drivers, 640x480",
      [] {
          g_machine.crt_mode = 0x32;
@@ -42,75 +29,33 @@ const Row kRows[] = {
          g_machine.tt.lines_al = 0x80;
          g_machine.xs.resident = true;
      },
-     "拡張CRT-BIOSがサポートされています。\n"
-     "画面モード: 32(６４０×４８０ドットモード)\n"
-     "最大行数: 30\n"
-     "行間あり\n"
-     "\n"
-     "[30API Information]\n"
-     "３０ＢＩＯＳが存在します。\n"
-     "行間あり時のライン数:255\n"
-     "行間無し時のライン数:30\n"
-     "設定可能行数の上限:34\n"
-     "設定可能行数の下限:20\n"
-     "ＴＴ－ＡＰＩが存在します。\n"
-     "行間あり時のライン数:25\n"
-     "行間無し時のライン数:128\n"
-     "ＸＳ－ＡＰＩが存在します。\n"},
+     "report/640x480-all-drivers.txt"},
     {"no extended CRT BIOS",
      [] {
          g_machine.bios_045c = 0;
          g_machine.dos_0112 = 0xFF;  // signed: -1 + 1
      },
-     "拡張CRT-BIOSがサポートされていません。\n"
-     "画面モード: 0(６４０×２００ドットモード)\n"
-     "最大行数: 0\n"
-     "行間無し\n"
-     "\n"
-     "[30API Information]\n"
-     "サポートしている３０ＡＰＩは存在しません。\n"},
+     "report/no-extended-bios-ff.txt"},
     {"only XS-API, mode 1a",
      [] {
          g_machine.crt_mode = 0x1A;
          g_machine.xs.resident = true;
      },
-     "拡張CRT-BIOSがサポートされています。\n"
-     "画面モード: 1a(６４０×２００ドットモード)\n"
-     "最大行数: 25\n"
-     "行間無し\n"
-     "\n"
-     "[30API Information]\n"
-     "ＸＳ－ＡＰＩが存在します。\n"},
+     "report/mode-1a-xs-api.txt"},
     {"mode 08, 30BIOS that shortens, unknown mode byte not yet",
      [] {
          g_machine.crt_mode = 0x08;
          g_machine.bios30.resident = true;
          g_machine.bios30.detect = Bios30Detect::kShorten;
      },
-     "拡張CRT-BIOSがサポートされています。\n"
-     "画面モード: 8(６４０×２００ドットモード)\n"
-     "最大行数: 25\n"
-     "行間無し\n"
-     "\n"
-     "[30API Information]\n"
-     "３０ＢＩＯＳが存在します。\n"
-     "行間あり時のライン数:25\n"
-     "行間無し時のライン数:30\n"
-     "設定可能行数の上限:34\n"
-     "設定可能行数の下限:20\n"},
+     "report/mode-08-30bios-shortens.txt"},
     {"mode byte from 40h up, 30BIOS that writes the text back",
      [] {
          g_machine.crt_mode = 0xC4;
          g_machine.bios30.resident = true;
          g_machine.bios30.detect = Bios30Detect::kSame;
      },
-     "拡張CRT-BIOSがサポートされています。\n"
-     "画面モード: c4(不明なドットモード)\n"
-     "最大行数: 25\n"
-     "行間無し\n"
-     "\n"
-     "[30API Information]\n"
-     "サポートしている３０ＡＰＩは存在しません。\n"},
+     "report/mode-c4-30bios-writes-back.txt"},
 };
 
 TEST(ReportTest, ByteForByte) {
@@ -119,7 +64,7 @@ TEST(ReportTest, ByteForByte) {
         ResetAll();
         r.setup();
         EXPECT_EQ(RunScrsel({"i"}), 0);
-        EXPECT_EQ(SimStdout(), kHead + Sjis(r.body));
+        EXPECT_EQ(SimStdout(), ExpectedSjis(r.expect));
         EXPECT_EQ(SimStderr(), "");
     }
 }
@@ -172,7 +117,7 @@ TEST(ReportTest, DriverLoadedAfterStartUpIsListed) {
         if (op.kind == SimOp::kInt && op.regs_in[0] == 0x1800) g_machine.tt.resident = true;
     });
     RunScrsel({"i"});
-    EXPECT_NE(SimStdout().find(Sjis("ＴＴ－ＡＰＩが存在します。\n")), std::string::npos);
+    EXPECT_EQ(SimStdout(), ExpectedSjis("report/tt-api.txt"));
 }
 
 }  // namespace

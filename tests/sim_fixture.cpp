@@ -2,14 +2,9 @@
 
 #include <cstdio>
 
-#include "display/recipes.h"
-#include "machine/probe.h"
-
 void ResetAll() {
     SimReset();
-    b30mode = 1;
-    bVmode = 1;
-    bExGraphics21 = bExGraphicsGS = bExGraphics = bExistTT = 0;
+    ResetFlags();
 }
 
 int RunScrsel(const std::vector<std::string> &args) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,10 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "expect.h"
 #include "host/state.h"
 #include "host/state_file.h"
 #include "scratch_dir.h"
-#include "test_text.h"
 
 extern char **environ;
 
@@ -161,8 +162,7 @@ TEST_F(SimHost, ModeCommandsLastIntoTheNextRun) {
 
     Result i = RunOn("i");
     EXPECT_EQ(i.status, 0);
-    EXPECT_NE(i.out.find(Sjis("画面モード: 32(６４０×４８０ドットモード)\n")), std::string::npos);
-    EXPECT_NE(i.out.find(Sjis("最大行数: 30\n")), std::string::npos);
+    EXPECT_EQ(i.out, ExpectedSjis("report/after-v.txt"));
 
     Result again = RunOn("v");
     EXPECT_EQ(again.status, 0);
@@ -176,8 +176,7 @@ TEST_F(SimHost, ModeCommandsLastIntoTheNextRun) {
     EXPECT_EQ(Key("dos.0112"), "18");
 
     i = RunOn("i");
-    EXPECT_NE(i.out.find(Sjis("画面モード: 21(６４０×４００ドットモード)\n")), std::string::npos);
-    EXPECT_NE(i.out.find(Sjis("最大行数: 25\n")), std::string::npos);
+    EXPECT_EQ(i.out, ExpectedSjis("report/default.txt"));
 }
 
 TEST_F(SimHost, WithoutAStateFileEachRunStartsAfresh) {
@@ -245,50 +244,32 @@ TEST_F(SimHost, BadStateFileStopsTheRunAndIsLeftAlone) {
 }
 
 TEST_F(SimHost, EachProfileGivesTheReportItsMachineImplies) {
-    const std::string kSupported = Sjis("拡張CRT-BIOSがサポートされています。\n");
-    const std::string kNone = Sjis("サポートしている３０ＡＰＩは存在しません。\n");
-    const std::string k30bios = Sjis("３０ＢＩＯＳが存在します。\n");
-    const std::string kTt = Sjis("ＴＴ－ＡＰＩが存在します。\n");
-    const std::string kXs = Sjis("ＸＳ－ＡＰＩが存在します。\n");
-    const std::string kNotAvailable = Sjis("この機能は現在のシステムでは実行できません。\n");
-    const std::string k25 = Sjis("画面モード: 21(６４０×４００ドットモード)\n最大行数: 25\n");
-    const std::string kTtLines = Sjis("行間あり時のライン数:25\n行間無し時のライン数:30\n");
-    const std::string k30biosLines = Sjis(
-        "行間あり時のライン数:25\n行間無し時のライン数:30\n設定可能行数の上限:34\n"
-        "設定可能行数の下限:20\n");
+    const std::string kNotAvailable = ExpectedSjis("messages/not-available.txt");
     const struct {
         const char *profile;
-        bool extended;              // the extended CRT BIOS is reported
-        std::string bios, drivers;  // the two sections of the report, in part
-        const char *command;        // a mode command, and what it gives
+        const char *command;  // a mode command, and what it gives
         int status;
         std::string err;
     } kCases[] = {
-        {"default.state", true, kSupported + k25, "[30API Information]\n" + kNone, "m", 0, ""},
-        {"tt-api.state", true, kSupported + k25, "[30API Information]\n" + kTt + kTtLines, "t", 0,
-         ""},
-        {"all-drivers.state", true, kSupported + k25,
-         "[30API Information]\n" + k30bios + k30biosLines + kTt + kTtLines + kXs, "u", 0, ""},
-        {"0458-only.state", true, kSupported + k25, "[30API Information]\n" + kNone, "m", 1,
-         kNotAvailable},
-        {"no-extended-bios.state", false, Sjis("最大行数: 25\n"), "[30API Information]\n" + kNone,
-         "v", 1, kNotAvailable},
+        {"default", "m", 0, ""},
+        {"tt-api", "t", 0, ""},
+        {"all-drivers", "u", 0, ""},
+        {"0458-only", "m", 1, kNotAvailable},
+        {"no-extended-bios", "v", 1, kNotAvailable},
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.profile);
-        std::string text = ReadFile(std::string(SCRSEL_PROFILES) + "/" + c.profile);
+        std::string text = ReadFile(std::string(SCRSEL_PROFILES) + "/" + c.profile + ".state");
         ASSERT_FALSE(text.empty());
         WriteFile(state_, text);
         Result i = RunOn("i");
         EXPECT_EQ(i.status, 0);
-        EXPECT_EQ(i.out.find(kSupported) != std::string::npos, c.extended);
-        EXPECT_NE(i.out.find(c.bios), std::string::npos) << i.out;
-        EXPECT_EQ(i.out.size() - i.out.rfind(c.drivers), c.drivers.size()) << "the report ends so";
+        EXPECT_EQ(i.out, ExpectedSjis("report/" + std::string(c.profile) + ".txt"));
         SimMachine machine;
         StateFault fault;
         ASSERT_TRUE(ParseState(text, &machine, &fault)) << fault.what;
         EXPECT_EQ(ReadFile(state_), text) << "the report changes nothing, not a byte";
-        if (std::string(c.profile) == "default.state") {
+        if (std::string(c.profile) == "default") {
             EXPECT_EQ(FormatState(machine), FormatState(SimMachine())) << "it is the default";
         }
         Result mode = RunOn(c.command);
@@ -325,7 +306,10 @@ TEST_F(SimHost, TraceAppendsOneLinePerOperation) {
               std::string::npos)
         << second;
     // The report's output is traced as console writes, however it is split.
-    EXPECT_NE(second.find("write 1 \"SCRSEL Ver 1.60\\x0a"), std::string::npos) << second;
+    const std::string banner = Expected("help.txt");
+    EXPECT_NE(second.find("write 1 \"" + banner.substr(0, banner.find('\n')) + "\\x0a"),
+              std::string::npos)
+        << second;
 
     Result bad = Run({"i"}, {{"PC98_SIM_TRACE", dir_ + "/no/such/folder/t"}});
     EXPECT_EQ(bad.status, 2);
@@ -358,14 +342,9 @@ std::string RunOnTerminal(const std::vector<std::string> &args,
 }
 
 TEST_F(SimHost, TerminalShowsJapaneseRedirectionGetsTheBytes) {
-    const std::string kLine = "画面モード: 21(６４０×４００ドットモード)\n";
-    std::string shown = RunOnTerminal({"i"}, {{"LC_ALL", "C.UTF-8"}});
-    EXPECT_NE(shown.find(kLine), std::string::npos) << shown;
-    EXPECT_NE(shown.find("拡張CRT-BIOSがサポートされています。\n"), std::string::npos) << shown;
-
+    EXPECT_EQ(RunOnTerminal({"i"}, {{"LC_ALL", "C.UTF-8"}}), Expected("report/default.txt"));
     Result redirected = Run({"i"}, {{"LC_ALL", "C.UTF-8"}});
-    EXPECT_NE(redirected.out.find(Sjis(kLine)), std::string::npos);
-    EXPECT_EQ(redirected.out.find(kLine), std::string::npos);
+    EXPECT_EQ(redirected.out, ExpectedSjis("report/default.txt"));
 }
 
 std::vector<std::string> Sorted(std::vector<std::string> names) {
@@ -539,6 +518,7 @@ TEST_F(SimHost, OutputThatCannotBeWrittenGivesStatus2) {
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.name);
+        WriteFile(state_, FormatState(SimMachine()));  // not new: no line for that
         std::map<std::string, std::string> vars = {{"PC98_SIM_STATE", state_}};
         if (c.trace_full) vars["PC98_SIM_TRACE"] = "/dev/full";
         Launch launch;
@@ -556,15 +536,164 @@ TEST_F(SimHost, OutputThatCannotBeWrittenGivesStatus2) {
 // What a user types at a UTF-8 terminal reaches SCRSEL as CP932, as a
 // PC-98 user's typing would; redirected runs pass the bytes as they are.
 TEST_F(SimHost, TerminalArgumentsAndClearScreen) {
-    std::string shown = RunOnTerminal({"\xe3\x81\x82"}, {{"LC_ALL", "C.UTF-8"}});
-    EXPECT_EQ(shown, "SCRSEL: この命令は存在しません'あ'\n");
+    const std::string kA = "\xe3\x81\x82";  // あ in UTF-8
+    std::string shown = RunOnTerminal({kA}, {{"LC_ALL", "C.UTF-8"}});
+    EXPECT_EQ(shown, Fill(Expected("messages/bad-command.txt"), kA));
 
-    Result redirected = Run({"\xe3\x81\x82"}, {{"LC_ALL", "C.UTF-8"}});
-    EXPECT_EQ(redirected.err, Sjis("SCRSEL: この命令は存在しません'") + "\xe3\x81\x82'\n");
+    Result redirected = Run({kA}, {{"LC_ALL", "C.UTF-8"}});
+    EXPECT_EQ(redirected.err, Fill(ExpectedSjis("messages/bad-command.txt"), kA));
 
     // The clear screen homes the cursor on a terminal (redirected output
     // keeps SCRSEL's bytes: ModeCommandsLastIntoTheNextRun).
     EXPECT_EQ(RunOnTerminal({"v"}, {{"LC_ALL", "C.UTF-8"}}), "\x1b[2J\x1b[H");
+}
+
+// --- Runs that cannot go ahead as asked: a new file, a file that could not
+// be replaced, another run holding the file --------------------------------
+
+TEST_F(SimHost, NewStateFileIsSaidOnce) {
+    Result first = RunOn("i");
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.err, "scrsel: new state file " + state_ + ": the default machine\n");
+    EXPECT_EQ(ReadFile(state_), FormatState(SimMachine()));
+    Result second = RunOn("i");
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.err, "");
+}
+
+// In a sticky folder only the owners of the file and of the folder may
+// replace the file, however its mode reads: checked before the run too.
+TEST_F(SimHost, StickyFolderIsCheckedBeforeTheRun) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to run as another user";
+    const std::string folder = dir_ + "/shared", file = folder + "/m.state";
+    const std::string kText = "# mine\ncrt.mode = 21\n";
+    const struct {
+        const char *name;
+        uid_t file_owner, temp_owner;  // temp_owner 0: no temporary file left
+        std::string err;               // empty: the run goes ahead
+    } kCases[] = {
+        {"root's file, writable by all", 0, 0,
+         "scrsel: PC98_SIM_STATE: " + file + ": cannot be written back: Operation not permitted\n"},
+        {"nobody's file, root's temporary file", 65534, 1,
+         "scrsel: PC98_SIM_STATE: " + file + ": cannot be written back: " + file +
+             ".tmp: Operation not permitted\n"},
+        {"nobody's own file", 65534, 0, ""},
+    };
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);  // let nobody reach the folder
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+        WriteFile(file, kText);
+        ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+        ASSERT_EQ(chown(file.c_str(), c.file_owner, c.file_owner), 0);
+        if (c.temp_owner != 0) WriteFile(file + ".tmp", "left by a save cut short\n");
+        Launch launch;
+        launch.in_child = [] {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+        };
+        Result r = Run({"v"}, {{"PC98_SIM_STATE", file}}, launch);
+        EXPECT_EQ(r.err, c.err);
+        if (c.err.empty()) {
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.out, kClear);
+            EXPECT_NE(ReadFile(file).find("\ncrt.mode = 32\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, "") << "SCRSEL did not run";
+            EXPECT_EQ(ReadFile(file), kText);
+        }
+        unlink((file + ".tmp").c_str());
+        unlink(file.c_str());
+        ASSERT_EQ(rmdir(folder.c_str()), 0) << "no lock is left";
+    }
+}
+
+// The lock as another run holds it: flock on FILE.lock.
+class HeldLock {
+  public:
+    explicit HeldLock(const std::string &state)
+        : fd_(open((state + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644)) {
+        EXPECT_EQ(flock(fd_, LOCK_EX), 0);
+    }
+    ~HeldLock() { Release(); }
+    void Release() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_;
+};
+
+// A run that waits for ever on a build without the wait limit fails the
+// test rather than hanging it.
+void EndStuckRun() { alarm(20); }
+
+const std::string kWaiting = ": another run holds it; waiting\n";
+
+TEST_F(SimHost, WaitForTheLockIsSaidAndMayHaveALimit) {
+    const std::string kText = "# mine\ncrt.mode = 21\n";
+    WriteFile(state_, kText);
+    HeldLock lock(state_);
+    Launch launch;
+    launch.in_child = EndStuckRun;
+    Result r = Run({"v"}, {{"PC98_SIM_STATE", state_}, {"PC98_SIM_LOCK_WAIT", "1.5"}}, launch);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "scrsel: PC98_SIM_STATE: " + state_ + kWaiting + "scrsel: PC98_SIM_STATE: " +
+                         state_ + ": another run still holds it after 1.5 s of waiting\n");
+    EXPECT_EQ(ReadFile(state_), kText);
+
+    for (const char *bad : {"abc", "-1", "1.5s", ".", "1e3"}) {
+        SCOPED_TRACE(bad);
+        Result b = Run({"v"}, {{"PC98_SIM_STATE", state_}, {"PC98_SIM_LOCK_WAIT", bad}}, launch);
+        EXPECT_EQ(b.status, 2);
+        EXPECT_EQ(b.out, "");
+        EXPECT_EQ(b.err, std::string("scrsel: PC98_SIM_LOCK_WAIT: \"") + bad +
+                             "\" is not a number of seconds\n");
+    }
+}
+
+TEST_F(SimHost, RunWithoutALimitWaitsOnOnceItHasSaidSo) {
+    WriteFile(state_, "# mine\ncrt.mode = 21\n");
+    HeldLock lock(state_);
+    const std::string err = dir_ + ".err";
+    pid_t run = Spawn({"v"}, {{"PC98_SIM_STATE", state_}}, "/dev/null", err, EndStuckRun);
+    const std::string kLine = "scrsel: PC98_SIM_STATE: " + state_ + kWaiting;
+    for (int tries = 0; tries < 100 && ReadFile(err) != kLine; ++tries) usleep(100000);
+    EXPECT_EQ(ReadFile(err), kLine);
+    usleep(300000);
+    EXPECT_EQ(waitpid(run, nullptr, WNOHANG), 0) << "the run goes on waiting";
+    lock.Release();
+    EXPECT_EQ(Wait(run).status, 0);
+    EXPECT_EQ(ReadFile(err), kLine) << "said once";
+    unlink(err.c_str());
+    EXPECT_EQ(Key("crt.mode"), "32");
+}
+
+// The trace is opened before the lock is taken: a FIFO without a reader
+// holds up its own run, not the next one on the same file.
+TEST_F(SimHost, TraceThatBlocksDoesNotHoldTheLock) {
+    WriteFile(state_, "# mine\ncrt.mode = 21\n");
+    const std::string fifo = dir_ + "/trace.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    pid_t stuck = Spawn({"i"}, {{"PC98_SIM_STATE", state_}, {"PC98_SIM_TRACE", fifo}}, "/dev/null",
+                        "/dev/null", EndStuckRun);
+    usleep(300000);  // time to block in opening the trace
+    Launch launch;
+    launch.in_child = EndStuckRun;
+    Result next = Run({"v"}, {{"PC98_SIM_STATE", state_}, {"PC98_SIM_LOCK_WAIT", "5"}}, launch);
+    EXPECT_EQ(next.status, 0);
+    EXPECT_EQ(next.err, "");
+    EXPECT_EQ(Key("crt.mode"), "32");
+    // Now read the trace, so that the first run ends.
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(Wait(stuck).status, 0);
+    char buf[4096];
+    EXPECT_GT(read(reader, buf, sizeof buf), 0) << "the trace reached the FIFO";
+    close(reader);
 }
 
 }  // namespace

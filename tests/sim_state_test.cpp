@@ -281,6 +281,14 @@ TEST(SimState, UpdateRewritesOnlyTheValuesThatChanged) {
          [](SimMachine *m) { m->tt.resident = true; },
          "\xef\xbb\xbf"
          "crt.mode = 21\ntt.resident = yes\n"},
+        {"a last line in a bare CR gets its LF before an added key",
+         "dos.0111 = 00\r\nbios.045c = 40\r", [](SimMachine *m) { m->dos_0112 = 0x1d; },
+         "dos.0111 = 00\r\nbios.045c = 40\r\ndos.0112 = 1d\r\n"},
+        {"a lone line in a bare CR is a CR LF file", "bios.045c = 40\r",
+         [](SimMachine *m) { m->dos_0112 = 0x1d; }, "bios.045c = 40\r\ndos.0112 = 1d\r\n"},
+        {"an LF file whose last line ends in a bare CR", "crt.mode = 21\nbios.045c = 40\r",
+         [](SimMachine *m) { m->dos_0112 = 0x1d; },
+         "crt.mode = 21\nbios.045c = 40\r\ndos.0112 = 1d\n"},
         {"a list filled and emptied", "port.6a =\n# x\ncrt.mode = 21\n",
          [](SimMachine *m) {
              m->port_6a = {0x07, 0x20};
@@ -465,6 +473,83 @@ TEST_F(SimStateFile, InterruptedSavesLeaveTheOldFileAndOneTemporaryFile) {
     ASSERT_NO_FATAL_FAILURE(RunSettingMode(&m, 0x33));
     EXPECT_EQ(Read(), "# the old machine\ncrt.mode = 33\n");
     EXPECT_EQ(Entries(), std::vector<std::string>{"m.state"}) << "the next run clears up";
+}
+
+// The size limit holds for the file and for what a run adds to it: a file
+// that loads is written back, whatever the run changed, as a file that
+// loads again, and one that could not be is refused before the run.
+TEST_F(SimStateFile, SizeLimitLeavesRoomForWhatARunWritesBack) {
+    const size_t kLimit = 64 * 1024;
+    auto padded = [](size_t size) {  // one key and a comment, size bytes in all
+        const std::string head = "dos.0111 = 00\n#";
+        return head + std::string(size - head.size() - 1, 'x') + "\n";
+    };
+    const std::string fits = padded(kLimit - WriteBackRoom(padded(100)));
+    ASSERT_EQ(WriteBackRoom(fits), WriteBackRoom(padded(100))) << "comments take no room";
+    Write(fits);
+    SimMachine m;
+    std::string error;
+    {
+        StateFile file(path_);
+        ASSERT_TRUE(file.Open(&m, &error)) << error;
+        // Every value at its widest, every key that the file leaves out added.
+        m.bios_045c = 0x80;
+        m.bios_0458 = 0x80;
+        m.crt_mode = 0x32;
+        m.crt_scan = 0x0c;
+        m.colors256 = true;
+        m.text_on = false;
+        m.dos_0111 = 0x01;
+        m.dos_0112 = 0x1d;
+        m.dos_0113 = 0x00;
+        m.port_6a.assign(kMaxWrittenListBytes, 0x6a);
+        m.tt.resident = true;
+        m.tt.presence = 0x1234;
+        m.tt.lines_ah = 0x20;
+        m.tt.mode = TtMode::kExtended;
+        m.bios30.resident = true;
+        m.bios30.detect = Bios30Detect::kShorten;
+        m.bios30.lines_ah = 0x20;
+        m.bios30.limit_ah = 0x30;
+        m.bios30.lines_bx = 0x1401;
+        m.xs.resident = true;
+        m.xs.presence = 0x0001;
+        ASSERT_TRUE(file.Save(m, &error)) << error;
+    }
+    EXPECT_LE(Read().size(), kLimit);
+    SimMachine again;
+    {
+        StateFile file(path_);
+        ASSERT_TRUE(file.Open(&again, &error)) << error;
+    }
+    EXPECT_EQ(FormatState(again), FormatState(m));
+
+    // A list far longer than the room kept for lists is not written.
+    const std::string saved = Read();
+    {
+        StateFile file(path_);
+        ASSERT_TRUE(file.Open(&again, &error)) << error;
+        again.port_6a.assign(1000, 0x6a);
+        EXPECT_FALSE(file.Save(again, &error));
+        EXPECT_NE(error.find("cannot write: too large for a state file"), std::string::npos)
+            << error;
+    }
+    EXPECT_EQ(Read(), saved);
+
+    // One byte more, or a file just under the limit, is refused up front.
+    for (const std::string &text : {padded(fits.size() + 1), padded(kLimit - 1)}) {
+        SCOPED_TRACE(text.size());
+        Write(text);
+        StateFile file(path_);
+        EXPECT_FALSE(file.Open(&again, &error));
+        EXPECT_EQ(error.rfind(path_ + ": too large for a state file (" +
+                                  std::to_string(text.size()) + " bytes",
+                              0),
+                  0u)
+            << error;
+        EXPECT_EQ(Read(), text);
+    }
+    EXPECT_EQ(Entries(), std::vector<std::string>{"m.state"}) << "no lock or temporary file";
 }
 
 }  // namespace

@@ -16,3 +16,12 @@ std::string Sjis(const std::string &utf8) {
     out.resize(out.size() - dst_left);
     return out;
 }
+
+std::string Crlf(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}

@@ -10,6 +10,9 @@
 // converted at test time by iconv rather than by the compiler.
 std::string Sjis(const std::string &utf8);
 
+// Newlines as MS-DOS text mode writes them: each LF as CR LF.
+std::string Crlf(const std::string &text);
+
 // What the C library's printf writes for fmt and args.
 template <typename... Args>
 std::string CPrintf(const char *fmt, Args... args) {

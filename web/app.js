@@ -1,20 +1,53 @@
 // The page's one module: boots a PC-98 (DOSBox-X from the npm package
 // "emulators") with SCRSEL.COM on drive C:, draws its screen on the canvas
 // and types commands at its DOS prompt. The page's state is on <body> as
-// data-state: loading, ready (the prompt is waiting), running, error.
+// data-state: loading, ready (the prompt is waiting), running, error;
+// data-tt and data-bios say whether the running machine has TT-API and the
+// extended CRT BIOS.
 
 const $ = (selector) => document.querySelector(selector);
 const canvas = $('#screen');
 const context = canvas.getContext('2d');
-const commandButtons = [...document.querySelectorAll('[data-command]')];
 const machinePanel = $('#machine');
+
+// One button per command of the table in commands.js, under its scan rate.
+function commandButton({ letter, needs, what, need }) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.dataset.command = letter;
+  button.dataset.needs = needs.join(' ');
+  const line = (className, text) => {
+    const span = document.createElement('span');
+    span.className = className;
+    for (const lang of ['ja', 'en']) {
+      const part = document.createElement('span');
+      part.lang = lang;
+      part.textContent = text[lang];
+      span.append(part);
+    }
+    return span;
+  };
+  const key = document.createElement('kbd');
+  key.textContent = letter;
+  button.append(key, line('what', what));
+  if (need) button.append(line('need', need));
+  return button;
+}
+const commandButtons = globalThis.scrselCommands.map((command) => {
+  const button = commandButton(command);
+  $('.buttons[data-scan="' + (command.scan ?? '') + '"]').append(button);
+  return button;
+});
 
 // Emulator files the page fetches itself to show their progress; the
 // emulator then gets them again from the browser's cache.
 const EMULATOR_FILES = ['emulators/wdosbox-x-jspi.js', 'emulators/wdosbox-x-jspi.wasm'];
-const DOS_FILES = ['SCRSEL.COM', 'TT.COM', 'B30.COM', 'XS.COM'];
+const DOS_FILES = ['SCRSEL.COM', 'TT.COM', 'B30.COM', 'XS.COM', 'EXITRC.COM'];
 // Written by AUTOEXEC to NUL: the console echo still carries it.
 const READY_MARK = '@@READY@@';
+// What EXITRC writes to NUL when a program ends: its exit status.
+const EXIT_MARK = /@@EXIT (\d{3})@@/g;
+const EXITS_SHOWN = 8;
 const BOOT_TIMEOUT_MS = 30000;
 
 // js-dos key codes (those of GLFW): letters and digits are their ASCII
@@ -155,7 +188,7 @@ function machineSettings() {
 }
 
 // The machine of the e2e suite (e2e/lib/pc98-conf.js), with the chosen
-// stand-ins loaded at boot.
+// stand-ins loaded at boot, and EXITRC, which tells the exit statuses.
 function dosboxConf({ egc, drivers }) {
   return globalThis.pc98Conf({
     egc,
@@ -164,6 +197,7 @@ function dosboxConf({ egc, drivers }) {
       'mount c . > NUL',
       'c:',
       ...drivers.map((name) => name + ' > NUL'),
+      'EXITRC.COM > NUL',
       'cls',
       'echo ' + READY_MARK + ' > NUL',
     ],
@@ -205,6 +239,9 @@ async function boot() {
   }
   dosFiles ??= await fetchFiles();
   const settings = machineSettings();
+  document.body.dataset.tt = settings.drivers.includes('TT.COM') ? 'yes' : 'no';
+  document.body.dataset.bios = settings.egc ? 'yes' : 'no';
+  $('#exits').replaceChildren();
   emulators.pathPrefix = new URL('emulators/', location.href).href;
   const files = DOS_FILES.map((name) => ({ path: name, contents: dosFiles[name].slice() }));
   stdout = '';
@@ -249,20 +286,48 @@ async function press(codes) {
   await sleep(30);
 }
 
+// Lists the exit status of the last program that a command line ran
+// (EXITRC's marks on the console echo from `from` on), newest first, under
+// the line the page typed (or null for one typed on the keyboard). A line
+// that ran no program (DIR, CLS, ...) gets no entry.
+function showExit(from, line) {
+  const marks = [...stdout.slice(from).matchAll(EXIT_MARK)];
+  if (marks.length === 0) return;
+  const entry = $('#exit-entry').content.firstElementChild.cloneNode(true);
+  const code = entry.querySelector('.line');
+  if (line === null) code.remove();
+  else {
+    code.textContent = line;
+    entry.querySelector('.typed').remove();
+  }
+  entry.querySelector('output').textContent = Number(marks.at(-1)[1]);
+  const list = $('#exits');
+  list.prepend(entry);
+  while (list.children.length > EXITS_SHOWN) list.lastElementChild.remove();
+}
+
 // Types the keys after whatever is being typed already. When they end a
 // command line (state "running" was set for it), the page is ready again
-// once the prompt is back.
-function typeKeys(keys, endsCommand = false) {
+// once the prompt is back, and shows the line's exit status; `line` is the
+// command line the page typed, null for one typed on the keyboard.
+function typeKeys(keys, endsCommand = false, line = null) {
   const machine = ci;
   typing = typing.then(async () => {
     let count = 0;
+    const from = stdout.length;
     for (const key of keys) {
       if (machine !== ci) return;
       count = newlines + 1;
       await press(keyCodes(key));
     }
     // not awaited: keys typed meanwhile go to the running program
-    if (endsCommand) promptBack(machine, count).then((back) => back && setState('ready'), fail);
+    if (endsCommand) {
+      promptBack(machine, count).then((back) => {
+        if (!back) return;
+        showExit(from, line);
+        setState('ready');
+      }, fail);
+    }
   }).catch(fail);
 }
 
@@ -274,7 +339,8 @@ function commandLine(command) {
 for (const button of commandButtons) {
   button.addEventListener('click', () => {
     setState('running');
-    typeKeys([...commandLine(button.dataset.command), 'Enter'], true);
+    const line = commandLine(button.dataset.command);
+    typeKeys([...line, 'Enter'], true, line);
     canvas.focus();
   });
 }

@@ -2,20 +2,22 @@
 // Builds the static site into build-web/: the page with the machine's
 // configuration that the e2e runner uses too, the emulator files (the
 // JSPI build of DOSBox-X from the e2e suite's pinned "emulators" package)
-// with their licence, SCRSEL.COM and our driver stand-ins.
+// with their licence, SCRSEL.COM, our driver stand-ins and EXITRC, and the
+// compressed copies of the large files (web/compress.js).
 //
 //   node web/build.js [OUT_DIR]       SCRSEL_COM names the program (default build-dos/SCRSEL.COM)
 
 const fs = require('fs');
 const path = require('path');
 const { buildFixtures } = require('../e2e/lib/fixtures');
+const { compressSite } = require('./compress');
 
 const ROOT = path.join(__dirname, '..');
-const PAGE = ['index.html', 'app.js', 'style.css'];
+const PAGE = ['index.html', 'app.js', 'commands.js', 'style.css'];
 const DIST = path.join(ROOT, 'e2e', 'node_modules', 'emulators', 'dist');
 const EMULATOR = ['emulators.js', 'wdosbox-x-jspi.js', 'wdosbox-x-jspi.wasm'];
 const LICENCE = path.join(DIST, '..', 'LICENSE');
-const STAND_INS = ['TT.COM', 'B30.COM', 'XS.COM'];
+const STAND_INS = ['TT.COM', 'B30.COM', 'XS.COM', 'EXITRC.COM'];
 
 function build(out = path.join(ROOT, 'build-web'), scrsel = process.env.SCRSEL_COM || path.join(ROOT, 'build-dos', 'SCRSEL.COM')) {
   if (!fs.existsSync(scrsel)) throw new Error('no SCRSEL.COM at ' + scrsel + ' (cmake --workflow --preset dos builds it)');
@@ -33,6 +35,7 @@ function build(out = path.join(ROOT, 'build-web'), scrsel = process.env.SCRSEL_C
   fs.copyFileSync(LICENCE, path.join(out, 'emulators', 'LICENSE.txt'));
   fs.copyFileSync(scrsel, path.join(out, 'dos', 'SCRSEL.COM'));
   for (const f of STAND_INS) fs.copyFileSync(fixtures[f], path.join(out, 'dos', f));
+  compressSite(out);
   return out;
 }
 

@@ -1,7 +1,7 @@
 'use strict';
-// Takes the README's picture of the page: SCRSEL v, then SCRSEL i, in
-// headless Chromium. The page's Japanese text needs a Japanese font
-// (Debian: fonts-ipafont-gothic).
+// Takes the README's picture of the whole page: SCRSEL v, then SCRSEL i,
+// in headless Chromium. The page's Japanese text needs a Japanese font
+// (scripts/setup installs Debian's fonts-ipafont-gothic).
 //
 //   node web/screenshot.js [OUT]   (default docs/web.png; run bash scripts/web --build-only first)
 
@@ -26,7 +26,7 @@ async function main() {
       await ready();
     }
     await new Promise((resolve) => setTimeout(resolve, 500));
-    await page.screenshot({ path: OUT });
+    await page.screenshot({ path: OUT, fullPage: true });
     console.log(OUT);
   } finally {
     await browser.close();

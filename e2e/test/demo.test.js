@@ -1,7 +1,7 @@
 'use strict';
 // The demo: its viewer (show.js, which scripts/demo runs last) with its exit
-// status, usage errors, screens and pictures, and the package install that
-// the demo shares with the test run.
+// status, options and usage errors, the screen lines each command added and
+// pictures, and the package install that the demo shares with the test run.
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -10,7 +10,7 @@ const os = require('os');
 const path = require('path');
 const { execFile, spawnSync } = require('child_process');
 const { PNG } = require('pngjs');
-const { expectText } = require('../lib/expect');
+const { expect } = require('../lib/expect');
 
 const SHOW = path.join(__dirname, '..', 'show.js');
 const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
@@ -27,7 +27,10 @@ function show(args) {
 test('usage errors: one line on stderr, status 2, nothing run', async () => {
   const cases = [
     [['--out'], /--out needs a folder/],
-    [['v', '--out'], /--out needs a folder/],
+    [['--drivers', '--out'], /--out needs a folder/],
+    [['--bogus'], /unknown option --bogus /],
+    [['--bogus', 'v'], /unknown option --bogus /],
+    [['--no-egc', '-t', 'v'], /unknown option -t /],
     [['x'.repeat(116)], /too long for a DOS command line \(at most 115 characters\)/],
     [['v', '-t', 'x'.repeat(111)], /too long/],
     [['あ'], /printable ASCII/],
@@ -43,6 +46,14 @@ test('usage errors: one line on stderr, status 2, nothing run', async () => {
   });
 });
 
+test('-h and --help before the command: the usage line on stdout, status 0', async () => {
+  for (const args of [['-h'], ['--drivers', '--help']]) {
+    const r = await show(args);
+    assert.deepEqual([r.status, r.stderr], [0, ''], args.join(' '));
+    assert.match(r.stdout, /^usage: scripts\/demo \[--no-egc\] [^\n]*\n$/, args.join(' '));
+  }
+});
+
 const pngSize = (file) => {
   const png = PNG.sync.read(fs.readFileSync(file));
   return png.width + 'x' + png.height;
@@ -52,8 +63,8 @@ const pngSize = (file) => {
 // command / after the report
 const RUNS = [
   [['v'], 0, '(text screen empty: the mode command cleared the screen)', ['640x400', '640x480', '640x480']],
-  [['q'], 1, expectText('messages/bad-command.txt', 'q').trimEnd(), ['640x400', '640x400', '640x400']],
-  [['--no-egc', 'v'], 1, expectText('messages/not-available.txt').trimEnd(), ['640x400', '640x400', '640x400']],
+  [['q'], 1, expect.fill(expect.lines('messages/bad-command.txt')[0], 'q'), ['640x400', '640x400', '640x400']],
+  [['--no-egc', 'v'], 1, expect.lines('messages/not-available.txt')[0], ['640x400', '640x400', '640x400']],
   // the report after n leaves the function-key row on the 25th line
   [['n'], 0, '      C1     CU     CA     S1     SU       VOID   NWL    INS    REP     ^Z', ['640x400', '640x400', '640x400']],
 ];
@@ -76,6 +87,46 @@ test("demo runs: SCRSEL's exit status, the screens and three pictures", { skip, 
       // the command's own screen, not the report's
       assert.notDeepEqual(fs.readFileSync(pictures[1]), fs.readFileSync(pictures[2]), name);
     });
+  } finally {
+    for (const d of dirs) fs.rmSync(d, { recursive: true, force: true });
+  }
+});
+
+// The output's sections: [header, lines] for each header ("== SCRSEL ...",
+// "== screenshots") and the lines under it.
+function sections(stdout) {
+  const out = [];
+  for (const line of stdout.replace(/\n$/, '').split('\n')) {
+    if (/^== (SCRSEL .*\(exit status|screenshots$)/.test(line)) out.push([line, []]);
+    else out[out.length - 1][1].push(line);
+  }
+  return out;
+}
+
+test('each section shows the lines its command added; the command line goes to SCRSEL as it is', { skip, timeout: 120000 }, async () => {
+  const help = fs.readFileSync(path.join(__dirname, '..', '..', 'tests', 'expect', 'help.txt'), 'utf8').replace(/\n+$/, '').split('\n');
+  const banner = help[0];
+  const runs = [['?'], ['i'], ['v', '-h']];
+  const dirs = runs.map(() => fs.mkdtempSync(path.join(os.tmpdir(), 'demo-')));
+  try {
+    const [question, info, passed] = (await Promise.all(runs.map((args, i) => show(['--out', dirs[i], ...args])))).map((r) => {
+      assert.equal(r.stderr, '');
+      return sections(r.stdout);
+    });
+
+    assert.match(question[0][0], /^== SCRSEL \?  \(exit status 0,/);
+    assert.deepEqual(question[0][1], help);
+    // the report that follows the help, and nothing of the help
+    assert.match(question[1][0], /^== SCRSEL i  \(exit status 0\)$/);
+    assert.equal(question[1][1][0], banner);
+    assert.deepEqual(question[1][1].filter((l) => l !== '' && help.includes(l)), help.slice(0, 2));
+
+    // i twice: each section holds one report, the same one
+    assert.ok(info[0][1].includes('== System information =='), info[0][1].join('\n'));
+    assert.deepEqual(info[1][1], info[0][1]);
+    assert.equal(info[0][1].filter((l) => l === banner).length, 1);
+
+    assert.match(passed[0][0], /^== SCRSEL v -h  \(exit status 0, frame 640x400 -> 640x480\)$/);
   } finally {
     for (const d of dirs) fs.rmSync(d, { recursive: true, force: true });
   }

@@ -68,7 +68,7 @@ test('a 386, a 486 and a Pentium run SCRSEL as usual', T, async () => {
     assert.equal(r.runs.v.status, 0, cpu);
     assert.deepEqual([r.snaps.wide.width, r.snaps.wide.height], [640, 480], cpu);
     assert.equal(r.runs.i.status, 0, cpu);
-    assertPrints(r.runs.i.stdout, 'report/dosbox-x/after-v.txt', cpu);
+    assertPrints(r.runs.i.stdout, 'report/after-v.txt', cpu);
   });
 });
 

@@ -9,10 +9,10 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
 const { sharedBoot } = require('../lib/runner');
-const { assertPrints, expectText } = require('../lib/expect');
+const { assertPrints, expect } = require('../lib/expect');
 
 const RELEASE = path.resolve(process.env.SCRSEL_RELEASE || path.join(__dirname, '..', '..', 'build-release'));
-const skip = fs.existsSync(path.join(RELEASE, 'scrsel160.hdm')) ? false : 'no release at ' + RELEASE + ': run cmake --workflow --preset release';
+const skip = fs.existsSync(path.join(RELEASE, 'scrsl160.hdm')) ? false : 'no release at ' + RELEASE + ': run cmake --workflow --preset release';
 const T = { timeout: 120000, skip };
 
 // The same decoder as the screen's, so that the two read alike.
@@ -23,23 +23,25 @@ const run = (args, id) => ({ run: 'A:\\SCRSEL.COM', args, id });
 
 // The first and the last line of the help screen and of the report after n,
 // which the manuals quote.
-const lastLine = (name) => expectText(name).trimEnd().split('\n').pop();
-const BANNER = expectText('help.txt').split('\n')[0];
+const lastLine = (name) => expect.lines(name).filter((l) => l !== '').pop();
+const BANNER = expect.lines('help.txt')[0];
 const HELP_END = lastLine('help.txt');
-const REPORT_END = lastLine('report/dosbox-x/after-n.txt');
+const REPORT_END = lastLine('report/default.txt');
 
-// The lines of a manual from its n-th banner line to the line `last`.
+// The lines of a manual's sample (indented four spaces) from its n-th
+// banner line to the line `last`.
 function quoted(text, n, last) {
+  const sample = text.map((l) => (l.startsWith('    ') ? l.slice(4) : l === '' ? '' : null));
   let at = -1;
-  for (let i = 0; i < n; i++) at = text.indexOf(BANNER, at + 1);
+  for (let i = 0; i < n; i++) at = sample.indexOf(BANNER, at + 1);
   assert.ok(at >= 0, 'the manual quotes the banner ' + n + ' times');
-  return text.slice(at, text.indexOf(last, at) + 1);
+  return sample.slice(at, sample.indexOf(last, at) + 1);
 }
 
 // Both images in one boot, one after the other as A:.
 const pc = sharedBoot({ timeoutMs: 120000 });
 
-for (const [image, file] of [['SCRSEL.HDM', 'scrsel160.hdm'], ['SCRSEL.FDI', 'scrsel160.fdi']]) {
+for (const [image, file] of [['SCRSEL.HDM', 'scrsl160.hdm'], ['SCRSEL.FDI', 'scrsl160.fdi']]) {
   const part = pc.part({
     files: { [image]: path.join(RELEASE, file) },
     steps: [
@@ -72,16 +74,17 @@ for (const [image, file] of [['SCRSEL.HDM', 'scrsel160.hdm'], ['SCRSEL.FDI', 'sc
     assert.deepEqual([r.runs.v.status, r.runs.v.stdout, r.runs.v.stderr.length], [0, Buffer.from('\x1b[2J'), 0]);
     assert.deepEqual([r.snaps.wide.width, r.snaps.wide.height], [640, 480]);
     assert.equal(r.runs.iv.status, 0);
-    assertPrints(r.runs.iv.stdout, 'report/dosbox-x/after-v.txt', 'i after v');
+    assertPrints(r.runs.iv.stdout, 'report/after-v.txt', 'i after v');
 
     // Back in 640x400 with 25 lines and no driver: the example report of
-    // the Japanese manual, line for line.
+    // both manuals, line for line.
     assert.equal(r.runs.n.status, 0);
     assert.equal(r.runs.in.status, 0);
-    assertPrints(r.runs.in.stdout, 'report/dosbox-x/after-n.txt', 'i after n');
+    assertPrints(r.runs.in.stdout, 'report/default.txt', 'i after n');
     const report = lines(r.runs.in.stdout);
     assert.equal(report.pop(), '');
     assert.deepEqual(quoted(doc, 2, REPORT_END), report, 'SCRSEL.DOC shows the report');
+    assert.deepEqual(quoted(txt, 2, REPORT_END), report, 'SCRSEL.TXT shows the report');
 
     // TYPE scrolls the manual through the screen: what stays, from the top
     // row down, is the manual's end, Japanese included.

@@ -52,8 +52,7 @@ test('help screen, bad commands', T, async () => {
   });
   assert.equal(r.files['RH.RC'][0], 1);
   assert.equal(r.files['RH.OUT'].length, 0);
-  // the byte B1h as typed: half-width ｱ in CP932
-  assert.deepEqual(r.files['RH.ERR'], dosBytes('messages/bad-command.txt', 'ｱ'), 'the byte B1h as typed');
+  assert.deepEqual(r.files['RH.ERR'], dosBytes('messages/bad-command.txt', Buffer.from([0xb1])), 'the byte B1h as typed');
 });
 
 const REPORT = [run('i', 'i'), { dump: 'log' }];
@@ -120,8 +119,8 @@ test('v gives a 640x480 frame, n after it brings back 640x400', T, async () => {
   assert.deepEqual(r.execs.n, { status: 0, termination: 0 });
   assert.deepEqual([r.snaps.narrow.width, r.snaps.narrow.height], [640, 400]);
   assert.deepEqual([...r.peeks.dosN], [0x00, 0x18, 0x01]);
-  assertPrints(r.runs.iv.stdout, 'report/dosbox-x/after-v.txt', 'i after v');
-  assertPrints(r.runs.in.stdout, 'report/dosbox-x/after-n.txt', 'i after n');
+  assertPrints(r.runs.iv.stdout, 'report/after-v.txt', 'i after v');
+  assertPrints(r.runs.in.stdout, 'report/default.txt', 'i after n');
 });
 
 // TT-API calls each mode command makes after the start-up presence query,

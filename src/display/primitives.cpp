@@ -38,11 +38,11 @@ int GetScrnMode() {
 
 SCRSEL_OUT_OF_LINE void EnableDisplay() { CallInt18(AxBx(0x0C00)); }
 
-// Texts without a "%", so the formatter writes them as they stand.
+// A text without a "%", so the formatter writes it as it stands.
 void ErrNoFunction() { FPrint(kStderr, "この機能は現在のシステムでは実行できません。\n"); }
 
 void SetDos25() { SetDosLines(24); }
 
 void SetDos30() { SetDosLines(29); }
 
-SCRSEL_OUT_OF_LINE void ClearScreen() { FPrint(kStdout, "\x1b[2J"); }
+SCRSEL_OUT_OF_LINE void ClearScreen() { PutText("\x1b[2J"); }

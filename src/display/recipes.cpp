@@ -1,5 +1,5 @@
-// The mode recipes: seven of one common pattern, as rows, and v and x with
-// logics of their own.
+// The mode recipes: the one routine of the seven common ones, and v and x
+// with logics of their own.
 #include "display/recipes.h"
 
 #include "display/primitives.h"
@@ -9,45 +9,6 @@
 
 signed char b30mode = 1;
 signed char bVmode = 1;
-
-namespace {
-
-// The points in which the recipes of n, h, t, u, m, o and w differ.
-
-// What the recipe asks of a resident TT-API, and when. Asked for its
-// standard mode, TT-API keeps the DOS text-line bytes itself.
-enum TtApiCall : unsigned char {
-    kStandardBeforeGate,  // standard mode, before the capability is tested
-    kStandardAfterGate,   // standard mode, before the previous mode is read
-    kStandardAfterMode,   // standard mode, once the new mode is on the screen
-    kExtendedAfterMode,   // extended mode, once the new mode is on the screen;
-                          // without it the recipe fails
-};
-
-enum Colours : unsigned char {
-    kColours8_16,   // SetPalMode(0)
-    kColours256,    // SetPalMode(1)
-    kColoursAsSet,  // no colour-mode call: the screen mode sets them
-};
-
-struct CommonRecipe {
-    const signed char *gate;  // the capability flag that the command needs
-    TtApiCall tt_api;
-    unsigned char scanmode;
-    unsigned char scrnmode;
-    Colours colours;
-};
-
-// clang-format off
-//                               gate            TT-API               scan     screen mode  colours
-const CommonRecipe kRecipe25    {&bExGraphics,   kStandardAfterMode,  kScan24, kMode400,    kColours8_16};
-const CommonRecipe kRecipe25hi  {&bExGraphics,   kStandardAfterMode,  kScan31, kMode400,    kColours8_16};
-const CommonRecipe kRecipe3n    {&bExGraphics,   kExtendedAfterMode,  kScan24, kMode400,    kColours8_16};
-const CommonRecipe kRecipe3nhi  {&bExGraphics,   kExtendedAfterMode,  kScan31, kMode400,    kColours8_16};
-const CommonRecipe kRecipe25M   {&bExGraphics21, kStandardAfterGate,  kScan24, kMode400,    kColours256};
-const CommonRecipe kRecipe25Mhi {&bExGraphics21, kStandardBeforeGate, kScan31, kMode400,    kColours256};
-const CommonRecipe kRecipe25W   {&bExGraphics,   kStandardAfterGate,  kScan31, kMode480T25, kColoursAsSet};
-// clang-format on
 
 int RunCommonRecipe(const CommonRecipe &recipe) {
     int tt_asked = 0;  // TT-API is resident and has been asked
@@ -72,16 +33,6 @@ int RunCommonRecipe(const CommonRecipe &recipe) {
     if (!from25) SetDos25();
     return recipe.tt_api == kExtendedAfterMode;
 }
-
-}  // namespace
-
-int SetMode25() { return RunCommonRecipe(kRecipe25); }
-int SetMode25hi() { return RunCommonRecipe(kRecipe25hi); }
-int SetMode3n() { return RunCommonRecipe(kRecipe3n); }
-int SetMode3nhi() { return RunCommonRecipe(kRecipe3nhi); }
-int SetMode25M() { return RunCommonRecipe(kRecipe25M); }
-int SetMode25Mhi() { return RunCommonRecipe(kRecipe25Mhi); }
-int SetMode25W() { return RunCommonRecipe(kRecipe25W); }
 
 int SetMode30() {
     if (!bExGraphics) {

@@ -1,19 +1,58 @@
-// The mode recipes, one per mode command, and the two option flags that the
-// recipe of v reads. Each recipe returns 0 when the mode has been set and 1
-// when the machine cannot do it (t and u also return 1 when TT-API has no
-// extended mode to offer).
+// The mode recipes: seven of one common pattern, as rows of a table that
+// the command table points at, and v and x with logics of their own; and
+// the two option flags that the recipe of v reads. A recipe returns 0 when
+// the mode has been set and 1 when the machine cannot do it (t and u also
+// return 1 when TT-API has no extended mode to offer).
 #ifndef SCRSEL_DISPLAY_RECIPES_H
 #define SCRSEL_DISPLAY_RECIPES_H
 
-int SetMode25();     // n: 640x400, 8/16 colours, 25 lines, 24 kHz
-int SetMode25hi();   // h: the same at 31 kHz
-int SetMode3n();     // t: 640x400, 8/16 colours, 30 lines by TT-API, 24 kHz
-int SetMode3nhi();   // u: the same at 31 kHz
-int SetMode25M();    // m: 640x400, 256 colours, 25 lines, 24 kHz
-int SetMode25Mhi();  // o: the same at 31 kHz
-int SetMode25W();    // w: 640x480, 256 colours, 25 lines, 31 kHz
-int SetMode30();     // v: 640x480, 256 colours, 30 lines, 31 kHz
-int SetMode30X();    // x: v, then 8/16 colours
+#include "display/primitives.h"
+#include "machine/probe.h"
+
+// The points in which the recipes of n, h, t, u, m, o and w differ.
+
+// What the recipe asks of a resident TT-API, and when. Asked for its
+// standard mode, TT-API keeps the DOS text-line bytes itself.
+enum TtApiCall : unsigned char {
+    kStandardBeforeGate,  // standard mode, before the capability is tested
+    kStandardAfterGate,   // standard mode, before the previous mode is read
+    kStandardAfterMode,   // standard mode, once the new mode is on the screen
+    kExtendedAfterMode,   // extended mode, once the new mode is on the screen;
+                          // without it the recipe fails
+};
+
+enum Colours : unsigned char {
+    kColours8_16,   // SetPalMode(0)
+    kColours256,    // SetPalMode(1)
+    kColoursAsSet,  // no colour-mode call: the screen mode sets them
+};
+
+struct CommonRecipe {
+    const signed char *gate;  // the capability flag that the command needs
+    TtApiCall tt_api;
+    unsigned char scanmode;
+    unsigned char scrnmode;
+    Colours colours;
+};
+
+// One row per command, named for the text lines it sets (25; 3n, 30 by
+// TT-API) and a suffix: hi the 31 kHz twin, M 256 colours at 640x400, W
+// 640x480. The command table (front/commands.cpp) gives each its letter.
+// clang-format off
+//                                            gate            TT-API               scan     screen mode  colours
+inline constexpr CommonRecipe kRecipe25    {&bExGraphics,   kStandardAfterMode,  kScan24, kMode400,    kColours8_16};
+inline constexpr CommonRecipe kRecipe25hi  {&bExGraphics,   kStandardAfterMode,  kScan31, kMode400,    kColours8_16};
+inline constexpr CommonRecipe kRecipe3n    {&bExGraphics,   kExtendedAfterMode,  kScan24, kMode400,    kColours8_16};
+inline constexpr CommonRecipe kRecipe3nhi  {&bExGraphics,   kExtendedAfterMode,  kScan31, kMode400,    kColours8_16};
+inline constexpr CommonRecipe kRecipe25M   {&bExGraphics21, kStandardAfterGate,  kScan24, kMode400,    kColours256};
+inline constexpr CommonRecipe kRecipe25Mhi {&bExGraphics21, kStandardBeforeGate, kScan31, kMode400,    kColours256};
+inline constexpr CommonRecipe kRecipe25W   {&bExGraphics,   kStandardAfterGate,  kScan31, kMode480T25, kColoursAsSet};
+// clang-format on
+
+int RunCommonRecipe(const CommonRecipe &recipe);
+
+int SetMode30();   // v: 640x480, 256 colours, 30 lines, 31 kHz
+int SetMode30X();  // x: v, then 8/16 colours
 
 // How command v (and x through it) treats a resident TT-API. Booleans, both
 // 1 at start; only the switches after the command change them

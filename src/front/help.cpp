@@ -1,13 +1,13 @@
 // The help screen: the banner, then the command table's help lines.
 #include "front/help.h"
 
-#include "front/banner.h"
 #include "front/commands.h"
+#include "info/banner.h"
 #include "machine/platform.h"
 
 void PutHelp() {
     PutBanner();
-    FPrint(kStdout, "Usage: scrsel <command>\n");
+    PutText("Usage: scrsel <command>\n");
     for (unsigned i = 0; i < kCommandCount; ++i) FPrint(kStdout, "%s\n", kCommands[i].help);
-    FPrint(kStdout, "\n");
+    PutText("\n");
 }

@@ -2,8 +2,8 @@
 #ifndef SCRSEL_FRONT_HELP_H
 #define SCRSEL_FRONT_HELP_H
 
-// The sixteen lines of the help screen, on standard output: the banner, the
-// usage line, a line for each command and an empty line.
+// The help screen, on standard output: the banner, the usage line, a line
+// for each command and an empty line.
 void PutHelp();
 
 #endif

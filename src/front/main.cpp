@@ -1,6 +1,7 @@
 // The frame of a run: probe, switches, one command, exit status.
 #include "front/main.h"
 
+#include "display/recipes.h"
 #include "front/commands.h"
 #include "front/options.h"
 #include "machine/platform.h"
@@ -28,4 +29,10 @@ int ScrselMain(int argc, char *argv[]) {
     }
     FPrint(kStderr, "SCRSEL: この命令は存在しません'%s'\n", arg);
     return 1;
+}
+
+void ResetFlags() {
+    bExGraphics21 = bExGraphicsGS = bExGraphics = bExistTT = 0;
+    // As display/recipes.cpp defines them.
+    b30mode = bVmode = 1;
 }

@@ -7,4 +7,10 @@
 // Returns the exit status, 0 or 1.
 int ScrselMain(int argc, char *argv[]);
 
+// Puts every flag that a run sets back as the program starts with them: the
+// probe's capability flags (machine/probe.h) and the switches' option flags
+// (display/recipes.h). A process that runs ScrselMain more than once, as
+// the tests do, calls it between runs.
+void ResetFlags();
+
 #endif

@@ -5,6 +5,8 @@
 // line), runs the core, and saves the machine:
 //   PC98_SIM_STATE=FILE  load the machine from FILE, save it back at exit
 //   PC98_SIM_TRACE=FILE  append one line per platform operation to FILE
+//   PC98_SIM_LOCK_WAIT=SECONDS  give up when another run holds the state
+//                        file for longer than that
 // and puts the console writes on the real standard output and error, with
 // MS-DOS's buffering, converted for a terminal.
 //
@@ -35,6 +37,7 @@ namespace {
 
 const char kStateVar[] = "PC98_SIM_STATE";
 const char kTraceVar[] = "PC98_SIM_TRACE";
+const char kLockWaitVar[] = "PC98_SIM_LOCK_WAIT";
 const int kSimulatorFault = 2;
 
 struct Console {
@@ -48,7 +51,8 @@ Console g_console[3];
 struct Trace {
     const char *path = nullptr;
     int fd = -1;
-    int error = 0;  // errno of the first line that could not be written
+    bool created = false;  // by this run, which removes it when it cannot start
+    int error = 0;         // errno of the first line that could not be written
 } g_trace;
 
 // One line on standard error, after what SCRSEL wrote to standard output.
@@ -113,15 +117,47 @@ bool SetUpConsole() {
     return terminal;
 }
 
+// Opened before the state file is locked: a trace that blocks in open (a
+// FIFO without a reader) holds up this run alone, not the runs after it.
 bool SetUpTrace() {
     g_trace.path = Setting(kTraceVar);
     if (g_trace.path == nullptr) return true;
-    g_trace.fd = open(g_trace.path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
+    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY;
+    while ((g_trace.fd = open(g_trace.path, flags)) < 0 && errno == ENOENT) {
+        g_trace.fd = open(g_trace.path, flags | O_CREAT | O_EXCL, 0666);
+        if (g_trace.fd >= 0 || errno != EEXIST) {
+            g_trace.created = g_trace.fd >= 0;
+            break;
+        }
+    }
     if (g_trace.fd < 0) {
         Report(kTraceVar, std::string(g_trace.path) + ": " + strerror(errno));
         return false;
     }
     SimSetObserver(TraceOp);
+    return true;
+}
+
+// A run that stops before SCRSEL starts leaves no trace file of its own.
+void DropTrace() {
+    if (g_trace.created) unlink(g_trace.path);
+}
+
+void SayWaiting(const std::string &line) { Report(kStateVar, line); }
+
+// PC98_SIM_LOCK_WAIT: seconds, a fraction allowed; -1 when unset.
+bool LockWaitLimit(double *limit) {
+    *limit = -1;
+    const char *value = Setting(kLockWaitVar);
+    if (value == nullptr) return true;
+    size_t digits = strspn(value, "0123456789");
+    size_t fraction = value[digits] == '.' ? strspn(value + digits + 1, "0123456789") : 0;
+    size_t length = digits + (value[digits] == '.' ? 1 + fraction : 0);
+    if (digits + fraction == 0 || value[length] != '\0') {
+        Report(kLockWaitVar, "\"" + TraceQuote(value) + "\" is not a number of seconds");
+        return false;
+    }
+    *limit = std::strtod(value, nullptr);
     return true;
 }
 
@@ -158,21 +194,27 @@ int main(int argc, char *argv[]) {
     for (std::string &a : args) core_argv.push_back(&a[0]);
     core_argv.push_back(nullptr);
 
+    LockWait wait;
+    wait.notice = SayWaiting;
+    if (!LockWaitLimit(&wait.limit)) return kSimulatorFault;
+    if (!SetUpTrace()) return kSimulatorFault;
+
     // Held from before the load until after the save, so that another run
     // on the same file waits for this one.
     std::unique_ptr<StateFile> state;
     if (const char *path = Setting(kStateVar)) {
         state.reset(new StateFile(path));
         std::string error;
-        if (!state->Open(&g_machine, &error)) {
+        if (!state->Open(&g_machine, &error, wait)) {
             Report(kStateVar, error);
+            DropTrace();
             return kSimulatorFault;
         }
-        // The file keeps the port 6Ah bytes of the run that saved it; this
-        // run starts with none, so that the saved file shows only its own.
-        g_machine.port_6a.clear();
+        // Said once, so that a mistyped path shows.
+        if (state->IsNew())
+            Report((std::string("new state file ") + path).c_str(), "the default machine");
+        SimStartRun();
     }
-    if (!SetUpTrace()) return kSimulatorFault;
 
     int status = ScrselMain(static_cast<int>(args.size()), core_argv.data());
 

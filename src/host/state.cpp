@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -448,10 +449,35 @@ Lines SplitLines(const std::string &text, size_t from) {
     return lines;
 }
 
-// The line end of the text's first line, for the lines added to it.
+// The line end of the text's first line, for the lines added to it. A text
+// whose only line end is the bare CR of its last line (the parser takes it
+// as one) is a CR LF text that lost its last LF.
 std::string LineEnd(const std::string &text) {
     size_t nl = text.find('\n');
-    return nl != std::string::npos && nl > 0 && text[nl - 1] == '\r' ? "\r\n" : "\n";
+    if (nl == std::string::npos) return !text.empty() && text.back() == '\r' ? "\r\n" : "\n";
+    return nl > 0 && text[nl - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// The widest value a field is written as (a list of at most
+// kMaxWrittenListBytes bytes).
+size_t WidestValue(const Field &f) {
+    switch (f.kind) {
+        case Kind::kByte:
+            return 2;
+        case Kind::kWord:
+            return 4;
+        case Kind::kPair:
+            return 5;
+        case Kind::kBytes:
+            return 3 * kMaxWrittenListBytes - 1;
+        case Kind::kChoice: {
+            size_t widest = 2;  // a value without a name, as a byte
+            for (const Name *n = f.names; n->name != nullptr; ++n)
+                widest = std::max(widest, strlen(n->name));
+            return widest;
+        }
+    }
+    return 0;
 }
 
 // Where the lines start: after a byte order mark, if there is one.
@@ -541,8 +567,34 @@ std::string UpdateState(const std::string &text, const SimMachine &m) {
     for (size_t k = 0; k < new_rows.size(); ++k) {
         std::string value = FormatValue(new_rows[k].field);
         if (in_text[k] || value == FormatValue(old_rows[k].field)) continue;
-        if (!out.empty() && out.back() != '\n') out += eol;
+        // A last line that ends in a bare CR gets its LF, not another line end.
+        if (!out.empty() && out.back() != '\n') out += out.back() == '\r' ? "\n" : eol;
         out += std::string(new_rows[k].key) + " =" + (value.empty() ? "" : " " + value) + eol;
     }
     return out;
+}
+
+size_t WriteBackRoom(const std::string &text) {
+    SimMachine machine;
+    std::vector<Row> rows = Rows(machine);
+    std::vector<bool> in_text(rows.size(), false);
+    size_t room = 0;
+    Lines lines = SplitLines(text, BodyStart(text));
+    for (const std::string &line : lines.text) {
+        LineParts parts = Split(line);
+        int k = parts.equals == std::string::npos ? -1 : RowOf(rows, parts.key);
+        if (k < 0) continue;
+        in_text[static_cast<size_t>(k)] = true;
+        // A value rewritten in its place; one right after the '=' may get a
+        // space before it (an empty one does, when it is filled).
+        size_t width = parts.value_end - parts.value_begin;
+        size_t widest = WidestValue(rows[static_cast<size_t>(k)].field) +
+                        (parts.value_begin == parts.equals + 1 ? 1 : 0);
+        if (widest > width) room += widest - width;
+    }
+    for (size_t k = 0; k < rows.size(); ++k)
+        if (!in_text[k]) room += strlen(rows[k].key) + 3 + WidestValue(rows[k].field) + 2;
+    // The line end that a last line without one gets before an added key.
+    if (!text.empty() && text.back() != '\n') room += 2;
+    return room;
 }

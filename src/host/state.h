@@ -4,6 +4,8 @@
 #ifndef SCRSEL_HOST_STATE_H
 #define SCRSEL_HOST_STATE_H
 
+#include <stddef.h>
+
 #include <string>
 
 #include "machine/sim/machine.h"
@@ -30,5 +32,14 @@ std::string FormatState(const SimMachine &m);
 // other byte, comments, blank lines, key order, line ends and a byte order
 // mark included, stays as it was.
 std::string UpdateState(const std::string &text, const SimMachine &m);
+
+// The most that UpdateState can add to text, whatever the machine, as long
+// as its lists hold at most kMaxWrittenListBytes bytes. UpdateState never
+// gives a text more room than it took: the size of its result plus that
+// result's room is at most the size of text plus text's room. So a limit
+// on size plus room that a file meets, every file written back from it
+// meets too.
+const size_t kMaxWrittenListBytes = 64;
+size_t WriteBackRoom(const std::string &text);
 
 #endif

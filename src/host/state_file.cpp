@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <string.h>
 #include <sys/file.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "host/state.h"
@@ -70,6 +72,38 @@ int WriteDenied(const std::string &path, const struct stat &st, int how) {
     return 0;
 }
 
+// 0 when this process may replace (rename over, or remove) a file of
+// this kind in this folder, else EPERM: in a sticky folder only the
+// file's owner, the folder's and root may.
+int ReplaceDenied(const struct stat &folder, const struct stat &file) {
+    if ((folder.st_mode & S_ISVTX) == 0) return 0;
+    uid_t me = geteuid();
+    return me == 0 || me == file.st_uid || me == folder.st_uid ? 0 : EPERM;
+}
+
+double Seconds(const struct timespec &since) {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec - since.tv_sec) +
+           static_cast<double>(now.tv_nsec - since.tv_nsec) / 1e9;
+}
+
+std::string SecondsText(double seconds) {
+    char buf[32];
+    snprintf(buf, sizeof buf, "%g", seconds);
+    return buf;
+}
+
+bool FitsWithRoom(const std::string &text) {
+    return text.size() + WriteBackRoom(text) <= static_cast<size_t>(kMaxFileSize);
+}
+
+std::string TooLarge(const std::string &text) {
+    return "too large for a state file (" + std::to_string(text.size()) + " bytes, and " +
+           std::to_string(WriteBackRoom(text)) + " kept free for what a run writes back: over " +
+           std::to_string(kMaxFileSize) + ")";
+}
+
 bool WriteAll(int fd, const std::string &data) {
     size_t done = 0;
     while (done < data.size()) {
@@ -125,10 +159,19 @@ LoadResult LoadStateFile(const std::string &path, SimMachine *m, std::string *te
     }
 
     StateFault parse_fault;
-    if (!ParseState(bytes, m, &parse_fault)) {
+    SimMachine loaded = *m;
+    if (!ParseState(bytes, &loaded, &parse_fault)) {
         *error = Where(path, parse_fault.line) + parse_fault.what;
         return LoadResult::kFailed;
     }
+    // Refused now, before the run, rather than saved as a file that the
+    // next load refuses: the limit holds for the file and what a run may
+    // add to it, so that it holds for every file written back from it too.
+    if (!FitsWithRoom(bytes)) {
+        *error = Where(path, 0) + TooLarge(bytes);
+        return LoadResult::kFailed;
+    }
+    *m = loaded;
     *text = bytes;
     return LoadResult::kLoaded;
 }
@@ -137,7 +180,7 @@ StateFile::StateFile(const std::string &path) : path_(path) {}
 
 StateFile::~StateFile() { Unlock(); }
 
-bool StateFile::Open(SimMachine *m, std::string *error) {
+bool StateFile::Open(SimMachine *m, std::string *error, const LockWait &wait) {
     int err = 0;
     if (!FollowLinks(path_, &target_, &err)) {
         *error = Where(path_, 0) + strerror(err);
@@ -162,7 +205,7 @@ bool StateFile::Open(SimMachine *m, std::string *error) {
         return false;
     }
 
-    if (!Lock(error)) return false;
+    if (!Lock(wait, error)) return false;
 
     // Under the lock: the file as the run before this one left it.
     SimMachine loaded = *m;
@@ -174,11 +217,20 @@ bool StateFile::Open(SimMachine *m, std::string *error) {
     exists_ = result == LoadResult::kLoaded;
     if (exists_) {
         err = stat(target_.c_str(), &stat_) != 0 ? errno : WriteDenied(target_, stat_, W_OK);
+        if (err == 0) err = ReplaceDenied(folder_st, stat_);
         if (err != 0) {
             *error = Where(path_, 0) + "cannot be written back: " + strerror(err);
             Unlock();
             return false;
         }
+    }
+    // A temporary file that an interrupted save left is removed first.
+    const std::string temp = target_ + ".tmp";
+    struct stat temp_st;
+    if (lstat(temp.c_str(), &temp_st) == 0 && (err = ReplaceDenied(folder_st, temp_st)) != 0) {
+        *error = Where(path_, 0) + "cannot be written back: " + temp + ": " + strerror(err);
+        Unlock();
+        return false;
     }
     *m = loaded;
     return true;
@@ -187,6 +239,20 @@ bool StateFile::Open(SimMachine *m, std::string *error) {
 bool StateFile::Save(const SimMachine &m, std::string *error, void (*before_rename)()) {
     std::string text = exists_ ? UpdateState(text_, m) : FormatState(m);
     if (exists_ && text == text_) return true;  // nothing changed: leave the file be
+
+    // Nothing that the next load would refuse is written: not a value the
+    // format has no word for, nor a list longer than the room kept for it.
+    SimMachine check;
+    StateFault fault;
+    if (!ParseState(text, &check, &fault)) {
+        *error = Where(path_, 0) + "cannot write: the machine's line " +
+                 std::to_string(fault.line) + " would not load again: " + fault.what;
+        return false;
+    }
+    if (!FitsWithRoom(text)) {
+        *error = Where(path_, 0) + "cannot write: " + TooLarge(text);
+        return false;
+    }
 
     // One fixed name, under the lock: what an interrupted save left there
     // is the next save's to replace, so there is never more than one.
@@ -246,21 +312,42 @@ bool StateFile::Save(const SimMachine &m, std::string *error, void (*before_rena
 // The lock is a file of its own beside the state file, which a save
 // replaces. The last run out removes it; a run that finds the file it
 // waited on gone takes the next one, so that no two runs hold two locks.
-bool StateFile::Lock(std::string *error) {
+// A run that waits says so once, and gives up when its limit passes.
+bool StateFile::Lock(const LockWait &wait, std::string *error) {
     const std::string lock = target_ + ".lock";
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    bool told = false;
+    long pause_ns = 1000000;  // doubled up to 50 ms while the wait goes on
     while (lock_fd_ < 0) {
         int fd = open(lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
         if (fd < 0) {
             *error = Where(path_, 0) + "cannot lock: " + lock + ": " + strerror(errno);
             return false;
         }
-        int r;
-        while ((r = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (r != 0) {
-            *error = Where(path_, 0) + "cannot lock: " + lock + ": " + strerror(errno);
-            close(fd);
-            return false;
+        for (;;) {
+            if (flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) {
+                *error = Where(path_, 0) + "cannot lock: " + lock + ": " + strerror(errno);
+                close(fd);
+                return false;
+            }
+            double waited = Seconds(start);
+            if (!told && waited >= wait.notice_after) {
+                told = true;
+                if (wait.notice != nullptr)
+                    wait.notice(Where(path_, 0) + "another run holds it; waiting");
+            }
+            if (wait.limit >= 0 && waited >= wait.limit) {
+                *error = Where(path_, 0) + "another run still holds it after " +
+                         SecondsText(wait.limit) + " s of waiting";
+                close(fd);
+                return false;
+            }
+            struct timespec pause = {0, pause_ns};
+            nanosleep(&pause, nullptr);
+            if (pause_ns < 50000000) pause_ns *= 2;
         }
         struct stat held, now;
         if (fstat(fd, &held) == 0 && stat(lock.c_str(), &now) == 0 && held.st_dev == now.st_dev &&

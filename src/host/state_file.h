@@ -14,9 +14,19 @@ enum class LoadResult { kLoaded, kMissing, kFailed };
 
 // Reads and parses the state file at path into *m and its text into *text.
 // kMissing when no such file exists, *m untouched. kFailed sets *error to
-// one line: the file, the line number when there is one, the fault.
+// one line: the file, the line number when there is one, the fault. A file
+// is too large when it and the room that writing a machine back into it may
+// take (state.h's WriteBackRoom) come to more than 64 KiB.
 LoadResult LoadStateFile(const std::string &path, SimMachine *m, std::string *text,
                          std::string *error);
+
+// How a run waits for another one that holds the file.
+struct LockWait {
+    double limit = -1;          // seconds until the run gives up; negative: none
+    double notice_after = 1.0;  // seconds until notice is called, once
+    // Told, in one line naming the file, that another run holds it.
+    void (*notice)(const std::string &line) = nullptr;
+};
 
 class StateFile {
   public:
@@ -25,12 +35,17 @@ class StateFile {
     StateFile(const StateFile &) = delete;
     StateFile &operator=(const StateFile &) = delete;
 
-    // Waits for the runs before this one on the same file, then loads it
-    // into *m (a missing file leaves *m alone: the default machine). Fails,
-    // with one line in *error and nothing written, when the file cannot be
-    // loaded or could not be written back at the end: a file or folder
-    // without write permission counts as protected even for root.
-    bool Open(SimMachine *m, std::string *error);
+    // Waits for the runs before this one on the same file (as wait says),
+    // then loads it into *m (a missing file leaves *m alone: the default
+    // machine). Fails, with one line in *error and nothing written, when
+    // the wait passes its limit, or the file cannot be loaded or could not
+    // be written back at the end: a file or folder without write
+    // permission counts as protected even for root, and a sticky folder
+    // lets only the owners of the file and of the folder replace it.
+    bool Open(SimMachine *m, std::string *error, const LockWait &wait = LockWait());
+
+    // After Open: whether there was no file, so that Save creates it.
+    bool IsNew() const { return !exists_; }
 
     // Writes m back: the values that changed, into the text the file had
     // (state.h's UpdateState); a missing file is created from FormatState.
@@ -43,7 +58,7 @@ class StateFile {
     bool Save(const SimMachine &m, std::string *error, void (*before_rename)() = nullptr);
 
   private:
-    bool Lock(std::string *error);
+    bool Lock(const LockWait &wait, std::string *error);
     void Unlock();
 
     std::string path_;    // as the user gave it, for messages

@@ -3,7 +3,7 @@
 #include "info/report.h"
 
 #include "display/primitives.h"
-#include "front/banner.h"
+#include "info/banner.h"
 #include "machine/calls.h"
 #include "machine/drivers.h"
 #include "machine/platform.h"
@@ -36,8 +36,7 @@ void PutLineCounts() {
         "行間無し時のライン数:%d\n");
 }
 
-}  // namespace
-
+// The line counts of TT-API and of 30BIOS, two and four lines.
 void ShowTtStatus() {
     CallInt18(AxBx(0x1812, kTtApiKey));
     PutLineCounts();
@@ -54,6 +53,8 @@ void Show30biosStatus() {
         "設定可能行数の下限:%d\n");
 }
 
+}  // namespace
+
 int GetInformation() {
     int is30api = 0;
     int scrnmode = GetScrnMode();
@@ -63,33 +64,33 @@ int GetInformation() {
     int spacing = peekb(0x0060, 0x0113);
 
     PutBanner();
-    FPrint(kStdout,
-           "== System information ==\n"
-           "[BIOS Information]\n");
-    FPrint(kStdout, bExGraphics ? "拡張CRT-BIOSがサポートされています。\n"
-                                : "拡張CRT-BIOSがサポートされていません。\n");
+    PutText(
+        "== System information ==\n"
+        "[BIOS Information]\n");
+    PutText(bExGraphics ? "拡張CRT-BIOSがサポートされています。\n"
+                        : "拡張CRT-BIOSがサポートされていません。\n");
     FPrint(kStdout,
            "画面モード: %x(%s)\n"
            "最大行数: %d\n",
            scrnmode, ResolutionName(scrnmode), lines);
-    FPrint(kStdout, spacing ? "行間無し\n" : "行間あり\n");
-    FPrint(kStdout,
-           "\n"
-           "[30API Information]\n");
+    PutText(spacing ? "行間無し\n" : "行間あり\n");
+    PutText(
+        "\n"
+        "[30API Information]\n");
     if (isExist30bios()) {
-        FPrint(kStdout, "３０ＢＩＯＳが存在します。\n");
+        PutText("３０ＢＩＯＳが存在します。\n");
         Show30biosStatus();
         is30api = 1;
     }
     if (isExistTT()) {
-        FPrint(kStdout, "ＴＴ－ＡＰＩが存在します。\n");
+        PutText("ＴＴ－ＡＰＩが存在します。\n");
         ShowTtStatus();
         is30api = 1;
     }
     if (isExistXS()) {
-        FPrint(kStdout, "ＸＳ－ＡＰＩが存在します。\n");
+        PutText("ＸＳ－ＡＰＩが存在します。\n");
         is30api = 1;
     }
-    if (!is30api) FPrint(kStdout, "サポートしている３０ＡＰＩは存在しません。\n");
+    if (!is30api) PutText("サポートしている３０ＡＰＩは存在しません。\n");
     return 0;
 }

@@ -5,8 +5,4 @@
 // Writes the report to standard output; reads only, and returns 0.
 int GetInformation();
 
-// The line counts of TT-API and of 30BIOS, two and four lines.
-void ShowTtStatus();
-void Show30biosStatus();
-
 #endif

@@ -14,7 +14,13 @@ struct REGPACK {
 };
 
 // Loads AX..ES from *reg, issues INT intno, stores all ten registers back.
-void intr(int intno, REGPACK *reg);
+// intno is 18h or 2Fh, the only interrupts SCRSEL issues, and each backend
+// has only these two: on MS-DOS any other number goes to INT 2Fh, and the
+// simulated machine answers none and leaves *reg as it was.
+//
+// intr and FPrint have C names: the MS-DOS backend defines them in
+// assembly, which then needs no C++ mangled name.
+extern "C" void intr(int intno, REGPACK *reg);
 
 // One byte of real-mode memory, read as a signed value.
 signed char peekb(unsigned seg, unsigned off);
@@ -41,6 +47,10 @@ enum { kStdout = 1, kStderr = 2 };
 // conversions SCRSEL uses: %s, %d and %x of a 16-bit int, and %% for a
 // percent sign. Each backend owns buffering (none on the console, full when
 // redirected; none on stderr) and the line ends of its system.
-void FPrint(int handle, const char *fmt, ...) SCRSEL_PRINTF(2, 3);
+extern "C" void FPrint(int handle, const char *fmt, ...) SCRSEL_PRINTF(2, 3);
+
+// A whole text to standard output, as it stands: FPrint(kStdout, "%s",
+// text). Not a backend's: written once over FPrint, in machine/text.cpp.
+void PutText(const char *text);
 
 #endif

@@ -13,12 +13,17 @@ const path = require('path');
 const crypto = require('crypto');
 const { execFileSync } = require('child_process');
 const { dosTime, fatRoot, zipEntries, lzhHeaders, crc16 } = require('./readers');
+const expect = require('../expect/expect');
 
 const ROOT = path.join(__dirname, '..', '..');
 const DIR = path.resolve(process.env.SCRSEL_RELEASE || path.join(ROOT, 'build-release'));
 const DOS_COM = path.resolve(process.env.SCRSEL_COM || path.join(ROOT, 'build-dos', 'SCRSEL.COM'));
 const NAMES = ['SCRSEL.COM', 'SCRSEL.DOC', 'SCRSEL.TXT'];
-const ALL = [...NAMES, 'scrsel160.lzh', 'scrsel160.zip', 'scrsel160.hdm', 'scrsel160.fdi'];
+// The banner's first line, "SCRSEL Ver n.nn", names the archives: scrslnnn,
+// eight letters, a name MS-DOS takes as it stands.
+const BANNER = expect.lines('help.txt')[0];
+const STEM = 'scrsl' + BANNER.replace(/^.* Ver /, '').replace('.', '');
+const ALL = [...NAMES, ...['lzh', 'zip', 'hdm', 'fdi'].map((ext) => STEM + '.' + ext)];
 
 const read = (name) => fs.readFileSync(path.join(DIR, name));
 const files = () => Object.fromEntries(NAMES.map((n) => [n, read(n)]));
@@ -27,11 +32,13 @@ const epoch = () => Number(process.env.SOURCE_DATE_EPOCH || execFileSync('git', 
 
 test('the folder holds the release files and their checksums', () => {
   assert.deepEqual(fs.readdirSync(DIR).sort(), [...ALL, 'SHA256SUMS'].sort());
+  // Each of them reaches a PC-98 by its own name, so each is an MS-DOS one.
+  for (const n of ALL) assert.match(n, /^[A-Za-z0-9_]{1,8}\.[A-Za-z0-9_]{1,3}$/, n + ' is an 8.3 name');
   const sums = ALL.map((n) => crypto.createHash('sha256').update(read(n)).digest('hex') + '  ' + n + '\n');
   assert.equal(read('SHA256SUMS').toString(), sums.join(''));
   assert.ok(fs.existsSync(DOS_COM), 'no DOS build at ' + DOS_COM + ': run cmake --workflow --preset dos');
   assert.deepEqual(read('SCRSEL.COM'), fs.readFileSync(DOS_COM), 'SCRSEL.COM is the DOS build');
-  assert.match(read('SCRSEL.COM').toString('latin1'), /SCRSEL Ver 1\.60\n/, 'the archives are named for the banner');
+  assert.ok(read('SCRSEL.COM').includes(BANNER + '\n'), 'the archives are named for the banner');
 });
 
 // The PC-98 2HD format: 77 cylinders, 2 heads, 8 sectors of 1024 bytes.
@@ -53,7 +60,7 @@ const BOOT_SECTOR = [
 ];
 
 test('HDM: a 2HD FAT12 image holding the three files', () => {
-  const img = read('scrsel160.hdm');
+  const img = read(STEM + '.hdm');
   assert.equal(img.length, 77 * 2 * 8 * 1024);
   const { boot, fats, fat0, entries } = fatRoot(img);
   for (const [field, want] of BOOT_SECTOR) assert.equal(boot[field], want, field);
@@ -76,17 +83,17 @@ test('HDM: a 2HD FAT12 image holding the three files', () => {
 });
 
 test('FDI: the 4096-byte header, then the HDM image', () => {
-  const fdi = read('scrsel160.fdi');
+  const fdi = read(STEM + '.fdi');
   const fields = [0, 0x90, 4096, 1261568, 1024, 8, 2, 77];
   assert.deepEqual(fields.map((_, i) => fdi.readUInt32LE(i * 4)), fields, 'reserved, 2HD, header, data, sector, sectors, heads, cylinders');
   assert.ok(fdi.subarray(32, 4096).every((b) => b === 0), 'zeros to the end of the header');
-  assert.deepEqual(fdi.subarray(4096), read('scrsel160.hdm'));
+  assert.deepEqual(fdi.subarray(4096), read(STEM + '.hdm'));
 });
 
 test('ZIP: the three files, stored whole, at the commit time', () => {
   const { date, time } = dosTime(epoch());
   const want = files();
-  const entries = zipEntries(read('scrsel160.zip'));
+  const entries = zipEntries(read(STEM + '.zip'));
   assert.deepEqual(entries.map((e) => e.name), NAMES);
   for (const e of entries) {
     assert.deepEqual(e.data, want[e.name], e.name);
@@ -96,7 +103,7 @@ test('ZIP: the three files, stored whole, at the commit time', () => {
 });
 
 test('LZH: lh5 members with upper-case 8.3 names; lhasa lists and unpacks the same files', () => {
-  const lzh = read('scrsel160.lzh');
+  const lzh = read(STEM + '.lzh');
   const { date, time } = dosTime(epoch());
   const want = files();
   const headers = lzhHeaders(lzh);
@@ -108,7 +115,7 @@ test('LZH: lh5 members with upper-case 8.3 names; lhasa lists and unpacks the sa
   }
 
   // lhasa shows MS-DOS names in lower case, as LHa for UNIX does.
-  const archive = path.join(DIR, 'scrsel160.lzh');
+  const archive = path.join(DIR, STEM + '.lzh');
   const listing = execFileSync('lhasa', ['v', archive]).toString();
   const rows = listing.split('\n').filter((l) => /-lh5-/.test(l)).map((l) => l.trim().split(/\s+/));
   assert.deepEqual(rows.map((r) => r[r.length - 1]), NAMES.map((n) => n.toLowerCase()), listing);
@@ -126,15 +133,16 @@ test('LZH: lh5 members with upper-case 8.3 names; lhasa lists and unpacks the sa
 // these are the ones for which the manual's source uses CP932's character.
 const CP932_ONLY = { '\u2212': '\uff0d' };
 
+// Both manuals are CP932: the English one quotes the program's Japanese.
+const cp932 = (buf) => [...new TextDecoder('shift_jis', { fatal: true }).decode(buf)].map((c) => CP932_ONLY[c] || c).join('');
 const MANUALS = [
-  ['SCRSEL.DOC', 'ja.txt', (buf) => [...new TextDecoder('shift_jis', { fatal: true }).decode(buf)].map((c) => CP932_ONLY[c] || c).join('')],
-  ['SCRSEL.TXT', 'en.txt', (buf) => new TextDecoder('ascii').decode(buf)],
+  ['SCRSEL.DOC', 'ja.txt', cp932],
+  ['SCRSEL.TXT', 'en.txt', cp932],
 ];
 
-test('manuals: CP932 or ASCII, CR LF, at most 78 columns, the sources converted', () => {
+test('manuals: CP932, CR LF, at most 78 columns, the sources converted', () => {
   for (const [name, source, decode] of MANUALS) {
     const buf = read(name);
-    if (name === 'SCRSEL.TXT') assert.ok(buf.every((b) => b < 0x80), name + ' is ASCII');
     const lines = buf.toString('latin1').split('\r\n');
     assert.equal(lines.pop(), '', name + ' ends with CR LF');
     lines.forEach((line, i) => {
@@ -147,7 +155,7 @@ test('manuals: CP932 or ASCII, CR LF, at most 78 columns, the sources converted'
     });
     const text = decode(buf);
     assert.equal(text, fs.readFileSync(path.join(ROOT, 'docs', 'manual', source), 'utf8').replace(/\n/g, '\r\n'), name);
-    assert.match(text, /^SCRSEL Ver 1\.60 /, name + ' names the version');
+    assert.ok(text.startsWith(BANNER + ' '), name + ' names the version');
     const licence = fs.readFileSync(path.join(ROOT, 'LICENSE'), 'utf8');
     assert.ok(text.includes('Copyright (c) 2026 the SCRSEL authors\r\n'), name + ' names the authors');
     assert.ok(text.includes(licence.slice(licence.indexOf('Permission')).replace(/\n/g, '\r\n')), name + ' holds the MIT licence');
@@ -159,22 +167,24 @@ test('manuals: CP932 or ASCII, CR LF, at most 78 columns, the sources converted'
 const MENTIONS = [
   ['n', 'グラフィック 640×400、8/16 色、テキスト 80×25、24kHz', 'graphics 640x400, 8/16 colours, text 80x25, 24 kHz'],
   ['h', 'グラフィック 640×400、8/16 色、テキスト 80×25、31kHz', 'graphics 640x400, 8/16 colours, text 80x25, 31 kHz'],
-  ['t', 'グラフィック 640×400、8/16 色、テキスト 80×30、24kHz', 'graphics 640x400, 8/16 colours, text 80x30, 24 kHz'],
-  ['u', 'グラフィック 640×400、8/16 色、テキスト 80×30、31kHz', 'graphics 640x400, 8/16 colours, text 80x30, 31 kHz'],
-  ['v', 'グラフィック 640×480、256 色、テキスト 80×30、31kHz', 'graphics 640x480, 256 colours, text 80x30, 31 kHz'],
+  ['t', 'グラフィック 640×400、8/16 色、テキスト 80×30、24kHz 30 行は TT-API があるときだけです。ないと 25 行で、終了ステータスは 1 です。',
+    'graphics 640x400, 8/16 colours, text 80x30, 24 kHz 30 lines only with TT-API; without it 25 lines and exit status 1.'],
+  ['u', 'グラフィック 640×400、8/16 色、テキスト 80×30、31kHz 30 行は TT-API があるときだけです。ないと 25 行で、終了ステータスは 1 です。',
+    'graphics 640x400, 8/16 colours, text 80x30, 31 kHz 30 lines only with TT-API; without it 25 lines and exit status 1.'],
+  ['v', 'グラフィック 640×480、256 色、テキスト 80×30、31kHz 色数は設定しません', 'graphics 640x480, 256 colours, text 80x30, 31 kHz sets no colour mode'],
   ['x', 'グラフィック 640×480、8/16 色、テキスト 80×30、31kHz', 'graphics 640x480, 8/16 colours, text 80x30, 31 kHz'],
-  ['w', 'グラフィック 640×480、256 色、テキスト 80×25、31kHz', 'graphics 640x480, 256 colours, text 80x25, 31 kHz'],
+  ['w', 'グラフィック 640×480、256 色、テキスト 80×25、31kHz 色数は設定しません', 'graphics 640x480, 256 colours, text 80x25, 31 kHz sets no colour mode'],
   ['m', 'グラフィック 640×400、256 色、テキスト 80×25、24kHz', 'graphics 640x400, 256 colours, text 80x25, 24 kHz'],
   ['o', 'グラフィック 640×400、256 色、テキスト 80×25、31kHz', 'graphics 640x400, 256 colours, text 80x25, 31 kHz'],
-  ['i', 'システム情報を表示する', 'prints the system information report'],
-  ['?', 'ヘルプ画面を表示する', 'prints the help screen'],
-  ['-T', 'モード切り替えの前に TT-API に標準モードを求め、切り替えのあとで 30 行設定を求める',
-    'asks TT-API for its standard mode before the mode change, and for its 30-line setting after it'],
-  ['-t', 'モード切り替えの前に TT-API に 30 行設定を求め、切り替えのあとでは何も求めない',
-    'asks TT-API for its 30-line setting before the mode change, and for nothing after it'],
-  ['-V', 'TT-API が常駐していれば、テキスト画面と MS-DOS の行数を TT-API に任せる',
+  ['i', 'システム情報を表示します', 'prints the system information report'],
+  ['?', 'ヘルプ画面を表示します', 'prints the help screen'],
+  ['-T', 'モード切り替えの前に TT-API を標準モードに、切り替えのあとで 30 行設定に切り替えます',
+    'switches TT-API to its standard mode before the mode change, and to its 30-line setting after it'],
+  ['-t', 'モード切り替えの前に TT-API を 30 行設定に切り替え、切り替えのあとでは TT-API を呼びません',
+    'switches TT-API to its 30-line setting before the mode change, and calls it no more after it'],
+  ['-V', 'TT-API が常駐していれば、テキスト画面と MS-DOS の行数を TT-API に任せます',
     'when TT-API is resident, the text screen and the MS-DOS line count are left to it'],
-  ['-v', 'TT-API には何も求めず、MS-DOS の行数のバイトを SCRSEL 自身が書く',
+  ['-v', 'TT-API を呼ばず、MS-DOS の行数のバイトを SCRSEL 自身が書きます',
     'leaves TT-API alone; SCRSEL writes the MS-DOS text-line bytes itself'],
 ];
 
@@ -202,40 +212,35 @@ test('manuals: every command and switch, with what it does', () => {
   });
 });
 
-// Texts that the Japanese manual quotes, each as SCRSEL.COM holds it.
-const QUOTED = [
-  'SCRSEL: この命令は存在しません\'',
-  'この機能は現在のシステムでは実行できません。',
-  'SCRSEL: 80386以上のCPUが必要です。',
-  'SCRSEL: メモリが足りません。',
-  '== System information ==',
-  '[BIOS Information]',
-  '[30API Information]',
-  '拡張CRT-BIOSがサポートされていま',
-  '画面モード: ',
-  '最大行数: ',
-  'サポートしている３０ＡＰＩは存在しません。',
-  '行間あり時のライン数:',
-  '行間無し時のライン数:',
-  '設定可能行数の上限:',
-  '設定可能行数の下限:',
-  '３０ＢＩＯＳ',
-  'ＴＴ－ＡＰＩ',
-  'ＸＳ－ＡＰＩ',
-  'が存在します。',
-  '６４０×２００',
-  '６４０×４００',
-  '６４０×４８０',
-  '不明な',
-  'ドットモード',
-];
+// The program's texts that the manuals quote: every line of the
+// reports and messages in tests/expect/, cut where the program puts a value
+// (a number after a colon, the argument of %s, the resolution name in
+// parentheses). The manuals name each resolution by its number and the
+// ending that all share, so those parts are quoted; SCRSEL.COM holds the
+// names whole.
+function programTexts() {
+  const files = ['report', 'messages'].flatMap((dir) => fs.readdirSync(path.join(expect.DIR, dir)).map((f) => dir + '/' + f));
+  const pieces = new Set();
+  const names = new Set();
+  for (const line of files.flatMap(expect.lines)) {
+    const name = line.match(/\((.*)\)$/);
+    if (name) names.add(name[1]);
+    const parts = line.replace(/\(.*\)$/, '').split(/(?<=: ?)[0-9a-f]+$|%s/);
+    for (const p of parts) if (/\p{L}/u.test(p)) pieces.add(p);
+  }
+  const all = [...names];
+  let ending = all[0] || '';
+  while (!all.every((n) => n.endsWith(ending))) ending = ending.slice(1);
+  const quoted = [...pieces, ending, ...all.map((n) => n.slice(0, n.length - ending.length))];
+  assert.ok(ending && names.size >= 4, 'the expected reports give every resolution name: ' + all);
+  return { held: [...quoted, ...names], quoted };
+}
 
-test('the Japanese manual quotes the program\'s own texts', () => {
+test('both manuals quote the program\'s own texts', () => {
   const com = read('SCRSEL.COM');
-  const doc = read('SCRSEL.DOC');
-  for (const t of QUOTED) {
-    const bytes = Buffer.from(execFileSync('iconv', ['-f', 'UTF-8', '-t', 'CP932'], { input: t }));
-    assert.ok(com.includes(bytes), 'SCRSEL.COM holds ' + t);
-    assert.ok(doc.includes(bytes), 'SCRSEL.DOC quotes ' + t);
+  const { held, quoted } = programTexts();
+  for (const t of held) assert.ok(com.includes(expect.toCp932(t)), 'SCRSEL.COM holds ' + t);
+  for (const doc of ['SCRSEL.DOC', 'SCRSEL.TXT']) {
+    for (const t of quoted) assert.ok(read(doc).includes(expect.toCp932(t)), doc + ' quotes ' + t);
   }
 });

@@ -24,7 +24,7 @@ const CASES = [
   ['a tab', { ja: GOOD_JA + '\tindented\n' }, null, 1, /ja\.txt: tabs or CR/],
   ['CR LF in the source', { en: GOOD_EN.replace('\n', '\r\n') }, null, 1, /en\.txt: tabs or CR/],
   ['a character CP932 lacks', { ja: GOOD_JA + '\u{1F600}\n' }, null, 1, /ja\.txt:2: not convertible to CP932/],
-  ['a non-ASCII English manual', { en: GOOD_EN + 'caf\u00e9\n' }, null, 1, /en\.txt:2: not convertible to ASCII/],
+  ['a character CP932 lacks in the English manual', { en: GOOD_EN + '\u{1F600}\n' }, null, 1, /en\.txt:2: not convertible to CP932/],
 ];
 
 test('bad input: a clear message, and the output folder untouched', () => {
@@ -59,7 +59,24 @@ test('bad input: a clear message, and the output folder untouched', () => {
       encoding: 'utf8',
     });
     assert.equal(good.status, 0, good.stderr);
-    assert.ok(fs.readdirSync(path.join(tmp, 'tree0', 'out')).includes('scrsel160.hdm'));
+    assert.ok(fs.readdirSync(path.join(tmp, 'tree0', 'out')).includes('scrsl160.hdm'));
+    // a later version in the same folder replaces the files of the earlier
+    // one that its SHA256SUMS lists, and leaves the rest of the folder
+    const tree0 = path.join(tmp, 'tree0');
+    fs.writeFileSync(path.join(tree0, 'out', 'NOTES.TXT'), 'mine');
+    fs.writeFileSync(path.join(tree0, 'SCRSEL.COM'), Buffer.from('\xb8\x00\x4cSCRSEL Ver 1.61\n', 'latin1'));
+    fs.writeFileSync(path.join(tree0, 'docs', 'manual', 'ja.txt'), GOOD_JA.replace('1.60', '1.61'));
+    fs.writeFileSync(path.join(tree0, 'docs', 'manual', 'en.txt'), GOOD_EN.replace('1.60', '1.61'));
+    const later = spawnSync('bash', [path.join(tree0, 'scripts', 'release'), 'SCRSEL.COM', 'out'], {
+      cwd: tree0,
+      env: { ...process.env, SOURCE_DATE_EPOCH: '1797000000' },
+      encoding: 'utf8',
+    });
+    assert.equal(later.status, 0, later.stderr);
+    assert.deepEqual(fs.readdirSync(path.join(tree0, 'out')).sort(), [
+      'NOTES.TXT', 'SCRSEL.COM', 'SCRSEL.DOC', 'SCRSEL.TXT', 'SHA256SUMS',
+      'scrsl161.fdi', 'scrsl161.hdm', 'scrsl161.lzh', 'scrsl161.zip',
+    ]);
   } finally {
     fs.rmSync(tmp, { recursive: true, force: true });
   }

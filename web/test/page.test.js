@@ -2,8 +2,9 @@
 // The SCRSEL page in real headless Chromium, served from a local server as
 // scripts/web serves it. What the page's screen shows is compared, text
 // row by text row, with what the Node e2e runner's DOSBox-X draws for the
-// same commands. CHROMIUM names the browser (default /usr/bin/chromium);
-// SCRSEL_COM the program (default build-dos/SCRSEL.COM).
+// same commands; the program's texts come from tests/expect/. CHROMIUM
+// names the browser (default /usr/bin/chromium); SCRSEL_COM the program
+// (default build-dos/SCRSEL.COM).
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -15,10 +16,19 @@ const { build } = require('../build');
 const { serve } = require('../serve');
 const { runDos } = require('../../e2e/lib/runner');
 const { launchChromium } = require('./chromium');
+const { COMMANDS } = require('../commands');
 
 const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
 const T = { timeout: 120000 };
 const ROW = 16; // pixels per text row, 25 or 30 rows alike
+const EXPECT = path.join(__dirname, '..', '..', 'tests', 'expect');
+
+// The lines of an expected output (tests/expect/README.md), with `%s`
+// filled in where given.
+function expected(name, arg) {
+  const text = fs.readFileSync(path.join(EXPECT, name), 'utf8').replace('%s', arg);
+  return text.replace(/\n$/, '').split('\n');
+}
 
 let browser;
 let site;
@@ -70,6 +80,11 @@ async function canvasFrame(page) {
 
 const canvasSize = (page) => page.$eval('#screen', (c) => [c.width, c.height]);
 
+// The exit statuses beside the screen, newest first: [line, status], the
+// line null for one typed on the keyboard.
+const exits = (page) =>
+  page.$$eval('#exits li', (items) => items.map((li) => [li.querySelector('.line')?.textContent ?? null, li.querySelector('output').textContent]));
+
 // Whether text row rx of frame x and row ry of frame y hold the same
 // pixels (RGB).
 function sameRow(x, rx, y, ry) {
@@ -108,6 +123,39 @@ async function rowOf(page, ref) {
   assert.fail('the page does not show these rows as DOSBox-X draws them:\n' + ref.lines.join('\n'));
 }
 
+// The command list of the help screen: letter and the rest of its line.
+function helpCommands() {
+  const help = expected('help.txt');
+  return help
+    .slice(help.findIndex((l) => l.startsWith('Command:')))
+    .map((l) => /^(?:Command:)? +(\S) (.+)$/.exec(l))
+    .filter(Boolean)
+    .map(([, letter, rest]) => ({ letter, rest }));
+}
+
+// Each button in the group of its scan rate, in the table's order there.
+const BUTTONS = [24, 31, null].flatMap((scan) => COMMANDS.filter((c) => c.scan === scan).map((c) => [c.letter, String(scan ?? '')]));
+
+test("the page's command table: the help screen's letters, and each mode's facts as its help line gives them", () => {
+  const help = helpCommands();
+  assert.deepEqual(COMMANDS.map((c) => c.letter), help.map((h) => h.letter));
+  for (const [i, { letter, rest }] of help.entries()) {
+    const row = COMMANDS[i];
+    const mode = /^Graphics (\d+)\*(\d+) (8\/16colors|256 colors) Text 80\*(\d+)(n?) +(\d+) kHz mode$/.exec(rest);
+    if (!mode) {
+      assert.equal(row.scan, null, letter);
+      continue;
+    }
+    const [, width, height, colours, lines, byDriver, kHz] = mode;
+    const c = colours === '256 colors' ? '256' : '8/16';
+    assert.equal(row.scan, Number(kHz), letter);
+    assert.deepEqual([row.needs[0], row.needs.includes('tt')], ['bios', byDriver === 'n'], letter + ': needs');
+    for (const part of [width + '×' + height, c + ' colours', 'text 80×' + lines, kHz + ' kHz']) assert.ok(row.what.en.includes(part), letter + ': ' + part);
+    for (const part of [width + '×' + height, c + ' 色', '80×' + lines, kHz + 'kHz']) assert.ok(row.what.ja.includes(part), letter + ': ' + part);
+    if (byDriver) assert.match(row.need.en + row.need.ja, /TT-API.*TT-API/, letter + ': says TT-API is needed, in both languages');
+  }
+});
+
 test('loads until ready; v gives 640x480 and n 640x400; PNG of the current frame', T, async () => {
   const downloads = path.join(scratch, 'downloads');
   const page = await openPage(async (p) => {
@@ -116,10 +164,12 @@ test('loads until ready; v gives 640x480 and n 640x400; PNG of the current frame
   });
   assert.equal(await state(page), 'loading');
   await until(page, 'ready');
-  assert.equal(await page.$eval('#progress', (p) => p.value === p.max && p.max > 7e6), true, 'progress bar full');
+  // The server sends the emulator compressed, whose length the page cannot
+  // know: its bar is then indeterminate, and full otherwise.
+  assert.equal(await page.$eval('#progress', (p) => !p.hasAttribute('value') || (p.value === p.max && p.max > 7e6)), true, 'progress bar full');
   assert.deepEqual(
-    await page.$$eval('[data-command]', (buttons) => buttons.map((b) => [b.dataset.command, b.disabled])),
-    [...'nhtuvxwmoi?'].map((c) => [c, false])
+    await page.$$eval('[data-command]', (buttons) => buttons.map((b) => [b.dataset.command, b.closest('.buttons').dataset.scan, b.disabled])),
+    BUTTONS.map((b) => [...b, false])
   );
 
   // The cursor blinks: each row of the PNG is the screen's row from just
@@ -151,13 +201,15 @@ test('loads until ready; v gives 640x480 and n 640x400; PNG of the current frame
     assert.equal(await page.$eval('#size', (o) => o.textContent), size.join('×'), letter);
     assert.deepEqual(await savePng('scrsel-' + size.join('x') + '.png'), size, letter);
   }
+  assert.deepEqual(await exits(page), [['SCRSEL n', '0'], ['SCRSEL v', '0']], 'exit statuses, newest first');
   await page.close();
 });
 
 test('i shows the report as DOSBox-X draws it; typed keys go to the machine', T, async () => {
   const [report, bad, page] = await Promise.all([reference({ args: 'i' }), reference({ args: '9-?x/' }), openPage()]);
-  assert.ok(report.lines.includes('拡張CRT-BIOSがサポートされています。'));
-  assert.deepEqual(bad.lines, ["SCRSEL: この命令は存在しません'9-?x/'"]);
+  const bios = expected('report/default.txt');
+  assert.ok(report.lines.includes(bios[bios.indexOf('[BIOS Information]') + 1]), 'the report');
+  assert.deepEqual(bad.lines, expected('messages/bad-command.txt', '9-?x/'));
   await until(page, 'ready');
   await command(page, 'i');
   assert.equal(await rowOf(page, report), 1, 'below the command line');
@@ -166,6 +218,7 @@ test('i shows the report as DOSBox-X draws it; typed keys go to the machine', T,
   await typeKeys(page, ['scrsel 9-x/yz', 'Backspace', 'Backspace', 'ArrowLeft', 'ArrowLeft', '?', 'ArrowRight', 'Enter']);
   await until(page, 'ready');
   assert.ok((await rowOf(page, bad)) > report.lines.length, 'below the report');
+  assert.deepEqual(await exits(page), [[null, '1'], ['SCRSEL i', '0']], 'the typed line ended with status 1');
 
   // A program waiting for a key keeps the page "running" and gets the key.
   await typeKeys(page, ['choice', 'Enter']);
@@ -181,31 +234,42 @@ test('i shows the report as DOSBox-X draws it; typed keys go to the machine', T,
 
 test('without the extended CRT BIOS v is refused', T, async () => {
   const [refused, page] = await Promise.all([reference({ egc: false, args: 'v' }), openPage()]);
-  assert.deepEqual(refused.lines, ['この機能は現在のシステムでは実行できません。']);
+  assert.deepEqual(refused.lines, expected('messages/not-available.txt'));
   await until(page, 'ready');
+  assert.equal(await shown(page, '[data-note="no-bios"]'), false);
   await page.click('#egc');
   assert.equal(await state(page), 'loading');
   assert.equal(await shown(page, '[data-message="rebooting"]'), true, 'says it reboots');
   await until(page, 'ready');
+  assert.equal(await shown(page, '[data-note="no-bios"]'), true, 'says the mode commands are refused');
   await command(page, 'v');
   assert.deepEqual(await canvasSize(page), [640, 400]);
   assert.equal(await rowOf(page, refused), 1);
+  assert.deepEqual(await exits(page), [['SCRSEL v', '1']]);
   await page.close();
 });
 
-test('the drivers panel gives a report listing the three drivers', T, async () => {
+test('t without TT-API: 25 lines, status 1 and a note; the drivers panel loads the three, t then gives 30 rows and i lists them', T, async () => {
   const drivers = ['TT.COM', 'B30.COM', 'XS.COM'];
   const [report, page] = await Promise.all([reference({ drivers, args: 'i' }), openPage()]);
-  for (const name of ['３０ＢＩＯＳが存在します。', 'ＴＴ－ＡＰＩが存在します。', 'ＸＳ－ＡＰＩが存在します。']) {
-    assert.ok(report.lines.includes(name), name);
-  }
+  const present = expected('report/all-drivers.txt').filter((l) => l.endsWith('が存在します。'));
+  assert.equal(present.length, 3);
+  for (const line of present) assert.ok(report.lines.includes(line), line);
   await until(page, 'ready');
+  assert.equal(await shown(page, '[data-note="no-tt"]'), true, 'says TT-API is not loaded');
+  await command(page, 't');
+  assert.deepEqual([await canvasSize(page), await exits(page)], [[640, 400], [['SCRSEL t', '1']]]);
+
   for (const d of drivers) {
     await page.click('[name="driver"][value="' + d + '"]');
     await until(page, 'ready');
   }
+  assert.equal(await shown(page, '[data-note="no-tt"]'), false);
   await command(page, 'i');
   assert.equal(await rowOf(page, report), 1);
+  // the stand-in's 30 rows of 16 lines: a 480-line picture
+  await command(page, 't');
+  assert.deepEqual([await canvasSize(page), await exits(page)], [[640, 480], [['SCRSEL t', '0'], ['SCRSEL i', '0']]]);
   await page.close();
 });
 

@@ -1,6 +1,6 @@
 // intr of the platform door on MS-DOS: void intr(int intno, REGPACK *reg),
-// EAX and EDX under -mregparm=3, reached by CALLL and left by RETL. The name
-// is the C++ one, as platform.h declares it.
+// EAX and EDX under -mregparm=3, reached by CALLL and left by RETL; a C
+// name, as platform.h declares it.
 //
 // The BIOS and the resident drivers are 16-bit code: they may change the
 // upper half of any 32-bit register and take and give BP, DS and ES too.
@@ -19,9 +19,9 @@
         .set kRegAll, 10
 
         .section .text.intr, "ax", @progbits
-        .globl _Z4intriP7REGPACK
-        .type   _Z4intriP7REGPACK, @function
-_Z4intriP7REGPACK:
+        .globl intr
+        .type   intr, @function
+intr:
         pushal
         pushw   %dx                     // the block, for the way back
         // The nine input words onto the stack, then off it into the
@@ -70,7 +70,7 @@ _Z4intriP7REGPACK:
         movzwl  %sp, %esp
         popal
         retl
-        .size   _Z4intriP7REGPACK, . - _Z4intriP7REGPACK
+        .size   intr, . - intr
 
         // No executable stack wanted; says so to the linker.
         .section .note.GNU-stack, "", @progbits

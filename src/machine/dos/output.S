@@ -37,14 +37,14 @@ g_end:  .word g_buf                     // behind the last byte held
 
 // void FPrint(int handle, const char *fmt, ...). Variadic, so g++ passes
 // every argument on the stack in 32-bit slots, even under -mregparm=3, and
-// pops them itself; reached by CALLL, so it returns with RETL. The name is
-// the C++ one, as platform.h declares it.
+// pops them itself; reached by CALLL, so it returns with RETL. A C name, as
+// platform.h declares it.
 //
 // SI walks the format, BX the arguments, DI the buffer.
         .section .text.FPrint, "ax", @progbits
-        .globl _Z6FPrintiPKcz
-        .type   _Z6FPrintiPKcz, @function
-_Z6FPrintiPKcz:
+        .globl FPrint
+        .type   FPrint, @function
+FPrint:
         // DOS may change the upper halves of any register; EBX, ESI, EDI
         // and EBP are the caller's.
         pushal
@@ -106,7 +106,7 @@ _Z6FPrintiPKcz:
 8:      movw    %di, g_end
         popal
         retl
-        .size   _Z6FPrintiPKcz, . - _Z6FPrintiPKcz
+        .size   FPrint, . - FPrint
 
 // The digits of AX in base CX, most significant first, into the buffer.
 // Changes AX and DX.

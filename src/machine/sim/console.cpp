@@ -2,7 +2,7 @@
 #include <stdarg.h>
 
 #include "machine/platform.h"
-#include "machine/sim/handlers.h"
+#include "machine/sim/machine.h"
 
 // The host's formatter, over the simulated machine's ConWrite: the whole
 // text of one call goes to ConWrite in one piece, so that a console write

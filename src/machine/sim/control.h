@@ -11,6 +11,11 @@
 // output, and restores the capturing output sink.
 void SimReset();
 
+// Begins a run of the program on the machine as it stands, loaded from a
+// saved state, say. The bytes written to port 6Ah are a record of one run:
+// they start empty, so that the machine afterwards shows only this run's.
+void SimStartRun();
+
 // Every platform operation since the last reset, in order.
 const std::vector<SimOp> &SimLog();
 

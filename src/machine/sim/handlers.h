@@ -14,15 +14,4 @@ bool XsApiInt2f(REGPACK &reg);
 // The CRT BIOS, last on INT 18h.
 bool CrtBiosInt18(REGPACK &reg);
 
-// The simulated memory behind a far address that FarAddr handed out, or
-// null when the address is not one of the program's objects.
-char *SimFarObject(unsigned short seg, unsigned short off);
-
-// The program's own data segment, as a .COM program would see it.
-const unsigned short kSimProgramSeg = 0x1000;
-
-// The console of the simulated machine: logs one write of the formatter
-// (a whole FPrint call) and hands it to the output sink.
-void ConWrite(int handle, const char *buf, unsigned len);
-
 #endif

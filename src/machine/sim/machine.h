@@ -1,6 +1,7 @@
 // The simulated PC-9821: every piece of machine state that SCRSEL can see or
-// change, in one plain struct. The handlers (bios.cpp, drivers.cpp) read and
-// write it; the host glue loads and saves it between runs.
+// change, in one plain struct, and the memory and console that its parts
+// share. The handlers (bios.cpp, drivers.cpp) read and write the state; the
+// host glue loads and saves it between runs.
 #ifndef SCRSEL_MACHINE_SIM_MACHINE_H
 #define SCRSEL_MACHINE_SIM_MACHINE_H
 
@@ -60,6 +61,14 @@ struct SimMachine {
 
 // The machine the handlers act on.
 extern SimMachine g_machine;
+
+// The simulated memory behind a far address that FarAddr handed out, or
+// null when the address is not one of the program's objects.
+char *SimFarObject(unsigned short seg, unsigned short off);
+
+// The console of the simulated machine: logs one write of the formatter
+// (a whole FPrint call) and hands it to the output sink.
+void ConWrite(int handle, const char *buf, unsigned len);
 
 // One platform operation, as the call log keeps it.
 struct SimOp {

@@ -15,6 +15,9 @@ SimMachine g_machine;
 
 namespace {
 
+// The program's own data segment, as a .COM program would see it.
+const unsigned short kSimProgramSeg = 0x1000;
+
 std::vector<SimOp> g_log;
 std::string g_stdout, g_stderr;
 SimOpObserver g_observer = nullptr;
@@ -163,6 +166,8 @@ void SimReset() {
     g_observer = nullptr;
     g_far_used = 0;
 }
+
+void SimStartRun() { g_machine.port_6a.clear(); }
 
 const std::vector<SimOp> &SimLog() { return g_log; }
 const std::string &SimStdout() { return g_stdout; }

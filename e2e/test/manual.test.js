@@ -1,0 +1,71 @@
+'use strict';
+// The manuals' batch file examples in the emulated PC-98, taken from the
+// manuals' own text: each is written to C: as it stands and run at the
+// prompt, on the machines it is meant for. What it left is read back: the
+// scan rate and the screen mode (INT 18h AH=31h), the lines MS-DOS keeps,
+// the exit status and the screen. A second boot runs it with its output in
+// files, so that no message can hide behind a cleared screen.
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const path = require('path');
+const { runDos } = require('../lib/runner');
+const M = require('../../tests/release/manual-text');
+
+const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
+const skip = fs.existsSync(SCRSEL) ? false : 'no SCRSEL.COM at ' + SCRSEL;
+const T = { timeout: 120000, skip };
+
+const expect = require('../../tests/expect/expect');
+// Each message as far as it is fixed (a bad command's ends with the argument).
+const MESSAGES = fs.readdirSync(path.join(expect.DIR, 'messages')).map((f) => expect.text('messages/' + f).split('%s')[0].trim());
+
+// The machines, and what each example must leave on them: scan mode
+// (08h 24 kHz, 0Ch 31 kHz), screen mode byte, text lines, exit status.
+const MACHINES = { plain: [], 'TT-API': ['TT.COM'] };
+const EFFECTS = {
+  'AUTOEXEC.BAT': { plain: [0x0c, 0x21, 25, 0], 'TT-API': [0x0c, 0x21, 25, 0] },
+  '31KHZ30.BAT': { plain: [0x0c, 0x21, 25, 0], 'TT-API': [0x0c, 0x21, 30, 0] },
+};
+
+const examples = M.batchFiles(M.manual('ja'));
+
+test('every batch file example of the manuals has its effect here', () => {
+  assert.deepEqual(Object.keys(examples).sort(), Object.keys(EFFECTS).sort());
+  assert.deepEqual(M.batchFiles(M.manual('en')), examples, 'the English manual has the same examples');
+});
+
+for (const [name, body] of Object.entries(examples)) {
+  for (const [machine, drivers] of Object.entries(MACHINES)) {
+    test(name + ' from the manuals, on a PC-98 with ' + (drivers.length ? 'TT-API' : 'no driver'), T, async () => {
+      assert.ok(EFFECTS[name], 'no expected effect for ' + name);
+      const files = { 'SCRSEL.COM': SCRSEL, [name]: Buffer.from(body.join('\r\n') + '\r\n', 'latin1') };
+      const [onScreen, captured] = await Promise.all([
+        runDos({
+          files,
+          steps: [
+            ...drivers,
+            'CALL ' + name,
+            // the status of the program that ran last, SCRSEL's
+            'RC.COM BAT.RC',
+            { int: 0x18, ax: 0x3100, id: 'mode' },
+            { peek: '0060:0112', id: 'last' },
+            { snap: 'screen' },
+          ],
+          outputs: ['BAT.RC'],
+        }),
+        runDos({ files, steps: [...drivers, { run: 'Z:\\COMMAND.COM', args: '/C ' + name, id: 'bat' }] }),
+      ]);
+      const mode = onScreen.ints.mode;
+      const got = [mode.ax & 0xff, mode.bx >> 8, onScreen.peeks.last[0] + 1, onScreen.files['BAT.RC'][0]];
+      assert.deepEqual(got, EFFECTS[name][machine], name + ': scan, mode, lines, exit status');
+
+      for (const m of MESSAGES) assert.ok(!onScreen.snaps.screen.text.includes(m), name + ' shows ' + m + ':\n' + onScreen.snaps.screen.text);
+      const out = captured.runs.bat;
+      assert.equal(out.stderr.length, 0, name + ' writes nothing to standard error: ' + new TextDecoder('shift_jis').decode(out.stderr));
+      const echoed = new TextDecoder('shift_jis').decode(out.stdout);
+      for (const m of MESSAGES) assert.ok(!echoed.includes(m), name + ' writes ' + m + ' to standard output');
+    });
+  }
+}

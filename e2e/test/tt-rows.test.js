@@ -1,0 +1,63 @@
+'use strict';
+// What the screen shows after the 30-line commands with the TT-API
+// stand-in loaded: MS-DOS writes as many rows as its last-line byte says,
+// and the picture has to hold the last of them, where the prompt stands.
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const path = require('path');
+const { runDos } = require('../lib/runner');
+
+const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
+const skip = fs.existsSync(SCRSEL) ? false : 'no SCRSEL.COM at ' + SCRSEL;
+
+const ROW = 16; // pixel lines per text row
+const PROMPT = 'C:\\>';
+// 40 lines and a prompt-like last line with no line end, where the
+// cursor stays: longer than any screen, so that the console scrolls.
+const FORTY = Array.from({ length: 40 }, (_, i) => 'line ' + (i + 1) + '\r\n').join('') + PROMPT;
+
+// Whether text row `row` of frame a, `cols` columns of 8 pixels from the
+// left, shows the same pixels as row `at` of frame b.
+function sameCells(a, row, b, at, cols) {
+  if ((row + 1) * ROW > a.height || (at + 1) * ROW > b.height) return false;
+  for (let y = 0; y < ROW; y++) {
+    const pa = ((row * ROW + y) * a.width) * 4;
+    const pb = ((at * ROW + y) * b.width) * 4;
+    if (!a.rgba.subarray(pa, pa + cols * 32).equals(b.rgba.subarray(pb, pb + cols * 32))) return false;
+  }
+  return true;
+}
+
+// command, frame, last text row; one machine, in this order
+const CASES = [
+  ['t', [640, 480], 29],
+  ['n', [640, 400], 24],
+  ['u', [640, 480], 29],
+  ['h', [640, 400], 24],
+  ['v', [640, 480], 29],
+];
+
+test('with the TT stand-in the last row MS-DOS writes is on the screen after t, u and v; n and h give 25 rows back', { skip, timeout: 120000 }, async () => {
+  const steps = ['TT.COM', 'cls', 'type LAST.TXT', { snap: 'ref' }];
+  for (const [cmd] of CASES) steps.push('cls', { exec: 'SCRSEL.COM', args: cmd, id: 'run ' + cmd }, 'type FORTY.TXT', { snap: cmd });
+  const r = await runDos({
+    files: { 'SCRSEL.COM': SCRSEL, 'FORTY.TXT': Buffer.from(FORTY), 'LAST.TXT': Buffer.from('line 40\r\n' + PROMPT) },
+    steps,
+  });
+  // the same two lines at the top of a 25-row screen, as DOSBox-X draws them
+  const ref = { ...r.snaps.ref, rgba: Buffer.from(r.snaps.ref.rgba) };
+  assert.deepEqual(ref.text.split('\n').slice(0, 2), ['line 40', PROMPT]);
+
+  for (const [cmd, frame, last] of CASES) {
+    const snap = { ...r.snaps[cmd], rgba: Buffer.from(r.snaps[cmd].rgba) };
+    assert.deepEqual(r.execs['run ' + cmd], { status: 0, termination: 0 }, cmd);
+    assert.equal(snap.lastLine, last, cmd + ': the MS-DOS last-line byte');
+    assert.deepEqual(snap.text.split('\n').slice(last - 1, last + 1), ['line 40', PROMPT], cmd + ': text VRAM');
+    assert.deepEqual([snap.width, snap.height], frame, cmd);
+    assert.ok(sameCells(ref, 0, snap, last - 1, 80), cmd + ': "line 40" on the screen, in row ' + (last - 1));
+    // the cursor after the prompt blinks: the prompt's own cells only
+    assert.ok(sameCells(ref, 1, snap, last, PROMPT.length), cmd + ': the prompt on the screen, in row ' + last);
+  }
+});

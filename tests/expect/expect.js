@@ -1,0 +1,62 @@
+'use strict';
+// Reading the program's expected output in tests/expect/ from Node.js (the
+// release checks, the e2e suite, the web page's tests): each file as UTF-8
+// text, as the CP932 bytes that the program writes, and as the bytes that
+// reach the MS-DOS console (CP932, CR LF). The files' README.md says what
+// each one holds.
+
+const fs = require('fs');
+const path = require('path');
+const { execFileSync } = require('child_process');
+
+const DIR = __dirname;
+
+// The file NAME ('help.txt', 'report/default.txt', ...) as UTF-8 text, LF.
+function text(name) {
+  return fs.readFileSync(path.join(DIR, name), 'utf8');
+}
+
+// Its lines, without the last line end.
+function lines(name) {
+  return text(name).replace(/\n$/, '').split('\n');
+}
+
+// UTF-8 text as CP932 bytes, converted by the system's iconv (as the C++
+// tests do), so that no npm package is needed. A character that CP932
+// lacks fails.
+function toCp932(str) {
+  return execFileSync('iconv', ['-f', 'UTF-8', '-t', 'CP932'], { input: str });
+}
+
+// CP932 bytes as text, for comparing the program's output with text().
+// The WHATWG Shift_JIS decoder agrees with CP932 on every code (817Ch is
+// U+FF0D, as the files spell it); a byte it cannot decode becomes U+FFFD.
+function decodeCp932(bytes) {
+  return new TextDecoder('shift_jis').decode(bytes);
+}
+
+// Each LF as CR LF, as the MS-DOS console receives the program's text.
+function crlf(str) {
+  return str.replace(/\n/g, '\r\n');
+}
+
+// A message with its one %s replaced by arg: text and a string, or bytes
+// (cp932(), dos()) and a string or Buffer of bytes (an argument need not
+// be text in either charset).
+function fill(str, arg) {
+  if (Buffer.isBuffer(str)) {
+    const at = str.indexOf('%s');
+    if (at < 0 || str.indexOf('%s', at + 2) >= 0) throw new Error('not one %s in ' + str.toString('latin1'));
+    return Buffer.concat([str.subarray(0, at), Buffer.from(arg), str.subarray(at + 2)]);
+  }
+  const parts = str.split('%s');
+  if (parts.length !== 2) throw new Error('not one %s in ' + JSON.stringify(str));
+  return parts[0] + arg + parts[1];
+}
+
+// The file as the program writes it (CP932), and as it reaches the
+// console (CP932, CR LF).
+const cp932 = (name) => toCp932(text(name));
+const dos = (name) => toCp932(crlf(text(name)));
+
+module.exports = { DIR, text, lines, toCp932, decodeCp932, crlf, fill, cp932, dos };

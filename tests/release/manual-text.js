@@ -1,0 +1,89 @@
+'use strict';
+// Reads the manuals' sources (docs/manual/*.txt) by the conventions they
+// are written in, so that the tests check what the user reads: output
+// samples, quoted program texts, batch file examples, the ways back from a
+// dark screen and the table of commands by scan rate. docs/manual/README.md
+// names the conventions.
+
+const fs = require('fs');
+const path = require('path');
+
+const ROOT = path.join(__dirname, '..', '..');
+const LANGS = ['ja', 'en'];
+
+const manual = (lang) => fs.readFileSync(path.join(ROOT, 'docs', 'manual', lang + '.txt'), 'utf8');
+const lines = (text) => text.replace(/\n$/, '').split('\n');
+
+// Output samples: blocks indented four spaces that follow an empty line.
+// A block runs on over empty lines and deeper lines until a line indented
+// less; its trailing empty lines are not part of it.
+function samples(text) {
+  const ls = lines(text);
+  const out = [];
+  for (let i = 1; i < ls.length; i++) {
+    if (ls[i - 1] !== '' || !/^ {4}\S/.test(ls[i])) continue;
+    let end = i;
+    while (end < ls.length && (ls[end] === '' || ls[end].startsWith('    '))) end++;
+    while (ls[end - 1] === '') end--;
+    out.push({ line: i + 1, text: ls.slice(i, end).map((l) => l.slice(4)) });
+    i = end;
+  }
+  return out;
+}
+
+// Quoted program texts: everything between 「 and 」, on one line.
+function quotes(text) {
+  const out = [];
+  lines(text).forEach((l, i) => {
+    for (const m of l.matchAll(/「([^」]*)(」?)/g)) out.push({ line: i + 1, text: m[1], closed: m[2] === '」' });
+  });
+  return out;
+}
+
+// Batch file examples: a line "  NAME.BAT ..." and below it the file's
+// lines, indented six spaces.
+function batchFiles(text) {
+  const ls = lines(text);
+  const out = {};
+  ls.forEach((l, i) => {
+    const m = /^ {2}([A-Z0-9_]{1,8}\.BAT)(?:[ ,]|$)/.exec(l);
+    if (!m) return;
+    const body = [];
+    for (let j = i + 1; j < ls.length && /^ {6}\S/.test(ls[j]); j++) body.push(ls[j].slice(6));
+    out[m[1]] = body;
+  });
+  return out;
+}
+
+// The ways back: "SCRSEL X Enter", for the scan rate named last before it
+// on its line ("24kHz", "24 kHz").
+function waysBack(text) {
+  const out = [];
+  lines(text).forEach((l, i) => {
+    for (const m of l.matchAll(/SCRSEL ([A-Za-z]) Enter/g)) {
+      const rates = [...l.slice(0, m.index).matchAll(/\b(24|31) ?kHz/g)];
+      out.push({ line: i + 1, letter: m[1], rate: rates.length ? Number(rates[rates.length - 1][1]) : null });
+    }
+  });
+  return out;
+}
+
+// The table of commands by scan rate: "  n   24kHz   needs ...".
+function scanTable(text) {
+  const out = [];
+  for (const l of lines(text)) {
+    const m = /^ {2}([a-z]) {2,}(24|31) ?kHz {2,}(\S.*)$/.exec(l);
+    if (!m) continue;
+    const needs = m[3];
+    out.push({
+      letter: m[1],
+      rate: Number(m[2]),
+      extended: /拡張 CRT-BIOS|extended CRT BIOS/.test(needs),
+      colour256: /045Ch/.test(needs),
+      ttApi: /TT-API/.test(needs),
+    });
+  }
+  return out;
+}
+
+module.exports = { ROOT, LANGS, manual, lines, samples, quotes, batchFiles, waysBack, scanTable };

@@ -1,0 +1,280 @@
+'use strict';
+// The manuals against the program, from the manuals' own text: every
+// output sample and every quoted text is something scrsel prints (the
+// reviewed texts of tests/expect/, and the host build's report on machines
+// that the profiles do not hold), the table of commands by scan rate says
+// what each command needs, each way back from a dark screen works after
+// every command that changes the scan rate on every profile, and the batch
+// file examples do what they are there for. The host build is
+// $SCRSEL_HOST, or build/default/scrsel.
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { spawnSync } = require('child_process');
+const M = require('./manual-text');
+const expect = require('../expect/expect');
+
+const ROOT = M.ROOT;
+const HOST = path.resolve(process.env.SCRSEL_HOST || path.join(ROOT, 'build', 'default', 'scrsel'));
+const PROFILES = fs
+  .readdirSync(path.join(ROOT, 'profiles'))
+  .filter((f) => f.endsWith('.state'))
+  .map((f) => f.replace(/\.state$/, ''));
+const MODES = ['n', 'h', 't', 'u', 'v', 'x', 'w', 'm', 'o'];
+const SCAN = { 24: '08', 31: '0c' };
+
+const textLines = (t) => t.replace(/\n$/, '').split('\n');
+const inDir = (dir) => Object.fromEntries(fs.readdirSync(path.join(expect.DIR, dir)).map((f) => [f.replace(/\.txt$/, ''), expect.text(dir + '/' + f)]));
+const HELP = expect.text('help.txt');
+// report/PROFILE.txt for each profile, and the reports on other machines
+const REPORTS = inDir('report');
+const MESSAGES = inDir('messages');
+const cp932 = (s) => Buffer.from(expect.toCp932(s));
+const utf8 = expect.decodeCp932;
+
+let scratch = null;
+let serial = 0;
+test.before(() => {
+  assert.ok(fs.existsSync(HOST), 'no host build at ' + HOST + ': run cmake --workflow --preset default');
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-manual-'));
+});
+test.after(() => fs.rmSync(scratch, { recursive: true, force: true }));
+
+// A machine of its own: a copy of a profile, or of another machine.
+function machine(from, keys = {}) {
+  const file = path.join(scratch, 'm' + serial++ + '.state');
+  let text = fs.readFileSync(from.endsWith('.state') ? from : path.join(ROOT, 'profiles', from + '.state'), 'utf8');
+  for (const [k, v] of Object.entries(keys)) {
+    const line = new RegExp('^' + k.replace('.', '\\.') + ' = .*$', 'm');
+    assert.match(text, line, 'the state file has ' + k);
+    text = text.replace(line, k + ' = ' + v);
+  }
+  fs.writeFileSync(file, text);
+  return file;
+}
+
+function scrsel(file, ...args) {
+  const r = spawnSync(HOST, args, { env: { ...process.env, PC98_SIM_STATE: file } });
+  assert.equal(r.error, undefined, String(r.error));
+  return { status: r.status, stdout: r.stdout, stderr: r.stderr };
+}
+
+function key(file, name) {
+  const m = new RegExp('^' + name.replace('.', '\\.') + ' = (.*)$', 'm').exec(fs.readFileSync(file, 'utf8'));
+  assert.ok(m, name + ' in ' + file);
+  return m[1].trim();
+}
+
+const NOT_AVAILABLE = cp932(MESSAGES['not-available']);
+
+test('both manuals: the help screen and the example reports are the program\'s', () => {
+  // What a sample may be: a whole text, or a whole section of one to its end.
+  const wholes = [HELP, ...Object.values(REPORTS)].map((t) => textLines(t.replace(/\n+$/, '\n')));
+  for (const lang of M.LANGS) {
+    const found = M.samples(M.manual(lang));
+    const texts = found.map((s) => s.text.join('\n'));
+    for (const s of found) {
+      const ok = wholes.some((w) => w.some((l, i) => (i === 0 || l.startsWith('[')) && w.slice(i).join('\n') === s.text.join('\n')));
+      assert.ok(ok, lang + '.txt:' + s.line + ': a sample that the program does not print:\n' + s.text.join('\n'));
+    }
+    // help.txt ends with an empty line, which a sample does not show
+    assert.ok(texts.includes(HELP.replace(/\n\n$/, '')), lang + '.txt shows the help screen');
+    assert.ok(texts.includes(REPORTS.default.replace(/\n$/, '')), lang + '.txt shows the report on a machine without drivers');
+    assert.ok(texts.some((t) => t.startsWith('[30API Information]') && REPORTS['all-drivers'].endsWith(t + '\n')), lang + '.txt shows the three drivers\' lines');
+  }
+});
+
+test('both manuals: every quoted text is one that the program prints, and every message is quoted', () => {
+  // Report lines the profiles do not show: other mode bytes (640x200, the
+  // 640x480 modes, one the table has no name for) and line spacing.
+  const printed = [HELP, ...Object.values(REPORTS)].flatMap(textLines);
+  for (const mode of ['08', '11', '31', '32', '33', '40', 'a0']) {
+    for (const spacing of ['00', '01']) {
+      printed.push(...textLines(utf8(scrsel(machine('default', { 'crt.mode': mode, 'dos.0113': spacing }), 'i').stdout)));
+    }
+  }
+  // A message with %s matches whatever argument stands in its place.
+  const messages = Object.entries(MESSAGES).map(([name, t]) => {
+    const [head, tail] = t.replace(/\n$/, '').split('%s');
+    const arg = (q) => (tail === undefined ? (q === head ? '' : null) : q.startsWith(head) && q.endsWith(tail) ? q.slice(head.length, q.length - tail.length) : null);
+    return { name, takesArg: tail !== undefined, arg };
+  });
+  for (const lang of M.LANGS) {
+    const quoted = M.quotes(M.manual(lang));
+    const seen = new Set();
+    for (const q of quoted) {
+      const where = lang + '.txt:' + q.line + ': 「' + q.text + '」';
+      assert.ok(q.closed, where + ' is closed on its line');
+      const message = messages.find((m) => m.arg(q.text) !== null);
+      if (message) {
+        seen.add(message.name);
+        if (!message.takesArg) continue;
+        // the argument shown is one that gives this very message
+        const r = scrsel(machine('default'), message.arg(q.text));
+        assert.deepEqual([r.status, r.stdout.length, r.stderr], [1, 0, cp932(q.text + '\n')], where);
+        continue;
+      }
+      assert.ok(printed.some((l) => l === q.text || (q.text.length >= 3 && l.includes(q.text))), where + ': not a text of the program');
+    }
+    for (const m of messages) assert.ok(seen.has(m.name), lang + '.txt quotes the message ' + m.name);
+  }
+});
+
+test('the English manual is ASCII outside the program\'s texts', () => {
+  const text = M.manual('en');
+  const inSample = new Set(M.samples(text).flatMap((s) => s.text.map((_, i) => s.line + i)));
+  M.lines(text).forEach((l, i) => {
+    if (inSample.has(i + 1)) return;
+    const rest = l.replace(/「[^」]*」/g, '');
+    assert.ok(/^[\x20-\x7e]*$/.test(rest), 'en.txt:' + (i + 1) + ': non-ASCII outside a quote: ' + l);
+  });
+});
+
+test('both manuals: the table of commands by scan rate says what each command needs', () => {
+  const tables = M.LANGS.map((lang) => M.scanTable(M.manual(lang)));
+  assert.deepEqual(tables[0], tables[1], 'the two manuals\' tables agree');
+  const table = tables[0];
+  assert.deepEqual(table.map((r) => r.letter).sort(), [...MODES].sort(), 'one row for each mode command');
+  // The machines: what each profile lacks.
+  const has = {
+    default: { extended: true, colour256: true, ttApi: false },
+    'tt-api': { extended: true, colour256: true, ttApi: true },
+    'all-drivers': { extended: true, colour256: true, ttApi: true },
+    '0458-only': { extended: true, colour256: false, ttApi: false },
+    'no-extended-bios': { extended: false, colour256: false, ttApi: false },
+  };
+  assert.deepEqual(Object.keys(has).sort(), [...PROFILES].sort(), 'every profile is described here');
+  for (const row of table) {
+    for (const profile of PROFILES) {
+      // from 24 kHz, and from 31 kHz
+      for (const first of [[], ['h']]) {
+        const file = machine(profile);
+        for (const c of first) scrsel(file, c);
+        const before = { scan: key(file, 'crt.scan'), mode: key(file, 'crt.mode') };
+        const r = scrsel(file, row.letter);
+        const where = profile + ', ' + [...first, row.letter].join(' then ');
+        const lacks = (row.extended && !has[profile].extended) || (row.colour256 && !has[profile].colour256);
+        if (lacks) {
+          assert.deepEqual([r.status, r.stderr], [1, NOT_AVAILABLE], where + ': refused');
+          assert.deepEqual({ scan: key(file, 'crt.scan'), mode: key(file, 'crt.mode') }, before, where + ': nothing changed');
+          continue;
+        }
+        assert.equal(r.stderr.length, 0, where + ': no message');
+        assert.equal(key(file, 'crt.scan'), SCAN[row.rate], where + ': ' + row.rate + ' kHz');
+        if (row.ttApi) {
+          const lines = Number.parseInt(key(file, 'dos.0112'), 16) + 1;
+          assert.deepEqual([r.status, lines], has[profile].ttApi ? [0, 30] : [1, 25], where + ': 30 lines only with TT-API');
+        } else {
+          assert.equal(r.status, 0, where);
+        }
+      }
+    }
+  }
+});
+
+test('both manuals: each way back sets its scan rate after every command that changes it, on every profile', () => {
+  const ways = new Map();
+  for (const lang of M.LANGS) {
+    const found = M.waysBack(M.manual(lang));
+    for (const w of found) {
+      assert.ok(w.rate, lang + '.txt:' + w.line + ': SCRSEL ' + w.letter + ' Enter names its scan rate before it');
+      const letter = w.letter.toUpperCase();
+      assert.equal(ways.get(letter) ?? w.rate, w.rate, lang + '.txt:' + w.line + ': SCRSEL ' + letter + ' leads back to one rate');
+      ways.set(letter, w.rate);
+    }
+    assert.deepEqual([...new Set(found.map((w) => w.rate))].sort(), [24, 31], lang + '.txt names a way back to 24 kHz and to 31 kHz');
+  }
+  let changes = 0;
+  for (const profile of PROFILES) {
+    for (const first of ['', ...MODES]) {
+      const start = machine(profile);
+      if (first) scrsel(start, first);
+      for (const c of MODES) {
+        const file = machine(start);
+        const before = key(file, 'crt.scan');
+        scrsel(file, c);
+        if (key(file, 'crt.scan') === before) continue;
+        changes++;
+        for (const [letter, rate] of ways) {
+          const back = machine(file);
+          const r = scrsel(back, letter);
+          const where = profile + ': ' + [first, c, letter].filter(Boolean).join(' then ');
+          assert.deepEqual([r.status, r.stderr.length, key(back, 'crt.scan')], [0, 0, SCAN[rate]], where);
+        }
+      }
+    }
+  }
+  assert.ok(changes > 0, 'some commands change the scan rate');
+});
+
+// What each batch file example is there for, on each profile. A line is run
+// as COMMAND.COM would: SCRSEL and IF ERRORLEVEL are all the examples use.
+const BATCH_EFFECTS = {
+  'AUTOEXEC.BAT': () => ({ scan: '0c', lines: 25 }),
+  '31KHZ30.BAT': (m) => ({ scan: '0c', lines: m.ttApi ? 30 : 25 }),
+};
+
+function runBatch(file, body) {
+  let status = 0;
+  const errors = [];
+  const run = (line) => {
+    let m;
+    if (/^@ECHO OFF$/i.test(line)) return;
+    if ((m = /^IF ERRORLEVEL (\d+) (.*)$/i.exec(line))) {
+      if (status >= Number(m[1])) run(m[2]);
+      return;
+    }
+    m = /^SCRSEL((?: \S+)*)$/i.exec(line);
+    assert.ok(m, 'a batch line that this test does not know: ' + line);
+    const r = scrsel(file, ...m[1].split(' ').filter(Boolean));
+    status = r.status;
+    if (r.stderr.length) errors.push(utf8(r.stderr));
+  };
+  body.forEach(run);
+  return { status, errors };
+}
+
+test('both manuals: the batch file examples are the same, and each does its job on every machine with the extended CRT BIOS', () => {
+  const [ja, en] = M.LANGS.map((lang) => M.batchFiles(M.manual(lang)));
+  assert.deepEqual(ja, en, 'the same examples in both manuals');
+  assert.deepEqual(Object.keys(ja).sort(), Object.keys(BATCH_EFFECTS).sort(), 'every example has its expected effect here');
+  const has = { default: { ttApi: false }, 'tt-api': { ttApi: true }, 'all-drivers': { ttApi: true }, '0458-only': { ttApi: false } };
+  for (const [name, body] of Object.entries(ja)) {
+    for (const [profile, m] of Object.entries(has)) {
+      const file = machine(profile);
+      const r = runBatch(file, body);
+      const want = BATCH_EFFECTS[name](m);
+      const where = name + ' on ' + profile;
+      assert.deepEqual([r.status, r.errors], [0, []], where + ': status 0, no message');
+      assert.equal(key(file, 'crt.scan'), want.scan, where);
+      assert.equal(Number.parseInt(key(file, 'dos.0112'), 16) + 1, want.lines, where + ': lines');
+    }
+  }
+});
+
+test('the Japanese manual breaks lines between phrases and keeps to です and ます', () => {
+  const text = M.manual('ja');
+  const inSample = new Set(M.samples(text).flatMap((s) => s.text.map((_, i) => s.line + i)));
+  const ls = M.lines(text);
+  const japanese = (i) => ls[i] !== undefined && !inSample.has(i + 1) && /[ぁ-ん]/.test(ls[i]);
+  const faults = [];
+  ls.forEach((l, i) => {
+    if (!japanese(i)) return;
+    const fault = (what) => faults.push('ja.txt:' + (i + 1) + ': ' + what + ': ' + l);
+    // a sentence ends in です, ます, ません or their past forms
+    const plain = l.replace(/「[^」]*」/g, '「」').replace(/（[^）]*）/g, '）');
+    // (ください included; a closing parenthesis follows the sentence's end)
+    for (const m of plain.matchAll(/(.)。/g)) if (!/[すんたい」）]/.test(m[1])) fault('a sentence in plain form');
+    if (!japanese(i + 1)) return;
+    const a = l.slice(-1);
+    const next = ls[i + 1].trimStart();
+    if (/[ァ-ヶー]/.test(a) && /^[ァ-ヶー]/.test(next)) fault('a katakana word broken');
+    if (/[一-龠々]/.test(a) && /^[一-龠々]/.test(next)) fault('a word broken between two kanji');
+    // a line that starts with an ending or a particle splits a phrase
+    if (/^(す|せん|ます|ません|した|して|て|ない|いて|れば|から|まで|が|を|に|は|で|の|も|へ|や)/.test(next)) fault('the next line starts inside a phrase');
+  });
+  assert.deepEqual(faults, []);
+});
