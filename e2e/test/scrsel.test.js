@@ -65,7 +65,7 @@ test('report on the default machine, without extended BIOS, with all three drive
   // line-spacing byte at 01h.
   for (const [r, name] of [[plain, 'boot'], [noExt, 'no-extended-bios'], [drivers, 'stand-ins']]) {
     assert.equal(r.runs.i.status, 0, name);
-    assertPrints(r.runs.i.stdout, 'report/dosbox-x/' + name + '.txt', name);
+    assertPrints(r.runs.i.stdout, 'report/dosbox-x-' + name + '.txt', name);
   }
   const log = drivers.dumps.log;
   assert.deepEqual(log.T.calls.map((c) => c.ax), [0x1800, 0x1800, 0x1812]);
@@ -87,7 +87,7 @@ test('report lists exactly the drivers that answer', T, async () => {
   cases.forEach(([drivers, want], i) => {
     const r = results[i];
     assert.equal(r.runs.i.status, 0, drivers.join(' '));
-    assertPrints(r.runs.i.stdout, 'report/dosbox-x/' + want + '.txt', drivers.join(' '));
+    assertPrints(r.runs.i.stdout, 'report/dosbox-x-' + want + '.txt', drivers.join(' '));
   });
   // the limits query goes in with BX as the count query left it
   assert.deepEqual(results[2].dumps.log.B.calls.slice(1), [{ ax: 0xff05, bx: 0x1400 }, { ax: 0xff04, bx: 0xbeef }]);
