@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Installs e2e/'s npm packages from the lockfile, unless node_modules holds
-# them already: after each npm ci a stamp there keeps the hash of
-# package.json and package-lock.json as they were installed.
+# Installs the npm packages of each FOLDER (default: e2e/, this script's
+# own) from its lockfile, unless its node_modules holds them already: after
+# each npm ci a stamp there keeps the hash of package.json and
+# package-lock.json as they were installed. Every script and test of the
+# project installs its packages through here, so that a warm run installs
+# nothing.
+#   bash e2e/install-packages.sh [FOLDER...]
 set -euo pipefail
-cd "$(dirname "$0")"
-stamp=node_modules/.installed-lockfile.sha256
-want=$(cat package.json package-lock.json | sha256sum | cut -d' ' -f1)
-if [ "$(cat "$stamp" 2>/dev/null)" != "$want" ]; then
-  npm ci --no-audit --no-fund --loglevel=error
-  echo "$want" >"$stamp"
-fi
+[ $# -gt 0 ] || set -- "$(dirname "$0")"
+for dir in "$@"; do
+  (
+    cd "$dir"
+    stamp=node_modules/.installed-lockfile.sha256
+    want=$(cat package.json package-lock.json | sha256sum | cut -d' ' -f1)
+    if [ "$(cat "$stamp" 2>/dev/null)" != "$want" ]; then
+      npm ci --no-audit --no-fund --loglevel=error
+      echo "$want" >"$stamp"
+    fi
+  )
+done

@@ -14,4 +14,6 @@ bash install-packages.sh
 node lib/fixtures.js >/dev/null
 
 export SCRSEL_COM="$(realpath -m "${SCRSEL_COM:-../build-dos/SCRSEL.COM}")"
-exec node --test test/
+# One test file per CPU: Node's default leaves one CPU out, which on two
+# runs the files one after another, each boot on one CPU.
+exec node --test --test-concurrency="$(nproc)" test/

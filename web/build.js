@@ -22,7 +22,7 @@ const STAND_INS = ['TT.COM', 'B30.COM', 'XS.COM', 'EXITRC.COM'];
 function build(out = path.join(ROOT, 'build-web'), scrsel = process.env.SCRSEL_COM || path.join(ROOT, 'build-dos', 'SCRSEL.COM')) {
   if (!fs.existsSync(scrsel)) throw new Error('no SCRSEL.COM at ' + scrsel + ' (cmake --workflow --preset dos builds it)');
   for (const f of EMULATOR) {
-    if (!fs.existsSync(path.join(DIST, f))) throw new Error('emulator file missing: ' + path.join(DIST, f) + ' (run "npm ci" in e2e/)');
+    if (!fs.existsSync(path.join(DIST, f))) throw new Error('emulator file missing: ' + path.join(DIST, f) + ' (run "bash e2e/install-packages.sh")');
   }
   const fixtures = buildFixtures();
 

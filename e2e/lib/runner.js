@@ -22,7 +22,7 @@ let emulators = null;
 function loadEmulators() {
   if (emulators) return emulators;
   if (!fs.existsSync(path.join(DIST, 'emulators.js'))) {
-    throw new Error('emulators package missing: run "npm ci" in e2e/');
+    throw new Error('emulators package missing: run "bash e2e/install-packages.sh"');
   }
   guard.install(DIST);
   if (typeof globalThis.ImageData === 'undefined') {
@@ -65,77 +65,115 @@ function hex4(v) {
   return v.toString(16).toUpperCase().padStart(4, '0');
 }
 
+const REG_NAMES = ['ax', 'bx', 'cx', 'dx', 'bp', 'si', 'di', 'ds', 'es', 'flags'];
+// INT.COM's command-line letters for the registers a step may set
+const REG_LETTERS = [['ax', 'A'], ['bx', 'B'], ['cx', 'C'], ['dx', 'D'], ['bp', 'P'], ['si', 'S'], ['di', 'I']];
+const CELLS = 80 * 30;
+
+// Every kind of step, in one place: `emit` gives the batch lines it types
+// and the files its fixture leaves on C: (n numbers the step, so that the
+// names stay apart), `collect` turns those files back into its result, which
+// lands in r[into][id]. A kind without `into` has no result. `named` kinds
+// take their id as their value: { snap: 'after' }.
+const STEP_KINDS = {
+  run: {
+    into: 'runs',
+    emit(step, n) {
+      const prefix = 'R' + n;
+      const mem = step.mem === undefined ? [] : ['M=' + hex4(step.mem)];
+      return {
+        lines: [['RUN.COM', ...mem, prefix, step.run, step.args ?? ''].join(' ').trimEnd()],
+        files: [prefix + '.RC', prefix + '.OUT', prefix + '.ERR'],
+      };
+    },
+    collect([rc, stdout, stderr]) {
+      const execError = rc.readUInt16LE(2);
+      const freeError = rc.readUInt16LE(4);
+      return execError
+        ? { execError, status: null, stdout, stderr, freeError }
+        : { status: rc[0], termination: rc[1], stdout, stderr, freeError };
+    },
+  },
+  exec: {
+    into: 'execs',
+    emit(step, n) {
+      const file = 'X' + n + '.RC';
+      return { lines: [[step.exec, step.args ?? ''].join(' ').trimEnd(), 'RC.COM ' + file], files: [file] };
+    },
+    collect: ([rc]) => ({ status: rc[0], termination: rc[1] }),
+  },
+  snap: {
+    into: 'snaps',
+    named: true,
+    emit(step, n) {
+      const file = 'S' + n + '.BIN';
+      return { lines: ['SNAP.COM ' + file + ' > NUL'], files: [file] };
+    },
+    // the frame that the machine caught when SNAP printed its mark
+    collect: ([buf], [file], machine) => parseSnap(buf, machine.frames.get(file) || { width: 0, height: 0, rgba: null }),
+  },
+  int: {
+    into: 'ints',
+    emit(step, n) {
+      const file = 'I' + n + '.BIN';
+      const regs = REG_LETTERS.filter(([k]) => step[k] !== undefined).map(([k, letter]) => letter + '=' + hex4(step[k]));
+      if (step.buf) regs.push('Z');
+      return { lines: [['INT.COM', file, step.int.toString(16).toUpperCase(), ...regs].join(' ')], files: [file] };
+    },
+    collect: ([buf]) => parseRegs(buf),
+  },
+  peek: {
+    into: 'peeks',
+    emit(step, n) {
+      const file = 'P' + n + '.BIN';
+      return { lines: [['PEEK.COM', file, step.peek, (step.count ?? 1).toString(16).toUpperCase()].join(' ')], files: [file] };
+    },
+    collect: ([buf]) => buf,
+  },
+  poke: {
+    emit: (step) => ({ lines: [['POKE.COM', step.poke, ...step.bytes.map((b) => b.toString(16).toUpperCase())].join(' ')], files: [] }),
+  },
+  dump: {
+    into: 'dumps',
+    named: true,
+    emit(step, n) {
+      const file = 'D' + n + '.BIN';
+      return { lines: ['DUMP.COM ' + file], files: [file] };
+    },
+    collect: ([buf]) => parseDump(buf),
+  },
+};
+
+function kindOf(step) {
+  const name = Object.keys(STEP_KINDS).find((k) => k in step);
+  if (!name) throw new Error('unknown step ' + JSON.stringify(step));
+  return name;
+}
+
+// The id of the n-th step, under which its result comes back.
+const stepId = (step, name, n) => step.id ?? (STEP_KINDS[name].named && typeof step[name] === 'string' ? step[name] : name + n);
+
 // Turns the steps into batch lines and remembers how to read each result.
 function plan(steps) {
   const lines = ['@echo off'];
   const reads = [];
-  let n = 0;
   const ids = new Set();
-  for (const step of steps) {
-    n++;
+  steps.forEach((step, i) => {
     if (typeof step === 'string') {
       lines.push(step);
-      continue;
+      return;
     }
-    const kind = ['run', 'exec', 'snap', 'int', 'peek', 'poke', 'dump'].find((k) => k in step);
-    if (!kind) throw new Error('unknown step ' + JSON.stringify(step));
-    // snap and dump take their id as value: { snap: 'after' }, { dump: 'log' }
-    const named = (kind === 'snap' || kind === 'dump') && typeof step[kind] === 'string';
-    const id = step.id ?? (named ? step[kind] : kind + n);
-    if (kind !== 'poke') {
-      if (ids.has(id)) throw new Error('duplicate step id ' + id);
-      ids.add(id);
-    }
-    switch (kind) {
-      case 'run': {
-        const prefix = 'R' + n;
-        const mem = step.mem === undefined ? [] : ['M=' + hex4(step.mem)];
-        lines.push(['RUN.COM', ...mem, prefix, step.run, step.args ?? ''].join(' ').trimEnd());
-        reads.push({ kind, id, files: [prefix + '.RC', prefix + '.OUT', prefix + '.ERR'] });
-        break;
-      }
-      case 'exec': {
-        const file = 'X' + n + '.RC';
-        lines.push([step.exec, step.args ?? ''].join(' ').trimEnd());
-        lines.push('RC.COM ' + file);
-        reads.push({ kind, id, files: [file] });
-        break;
-      }
-      case 'snap': {
-        const file = 'S' + n + '.BIN';
-        lines.push('SNAP.COM ' + file + ' > NUL');
-        reads.push({ kind, id, files: [file] });
-        break;
-      }
-      case 'int': {
-        const file = 'I' + n + '.BIN';
-        const regs = [];
-        for (const [k, letter] of [['ax', 'A'], ['bx', 'B'], ['cx', 'C'], ['dx', 'D'], ['bp', 'P'], ['si', 'S'], ['di', 'I']]) {
-          if (step[k] !== undefined) regs.push(letter + '=' + hex4(step[k]));
-        }
-        if (step.buf) regs.push('Z');
-        lines.push(['INT.COM', file, step.int.toString(16).toUpperCase(), ...regs].join(' '));
-        reads.push({ kind, id, files: [file] });
-        break;
-      }
-      case 'peek': {
-        const file = 'P' + n + '.BIN';
-        const count = step.count ?? 1;
-        lines.push(['PEEK.COM', file, step.peek, count.toString(16).toUpperCase()].join(' '));
-        reads.push({ kind, id, files: [file], count });
-        break;
-      }
-      case 'poke':
-        lines.push(['POKE.COM', step.poke, ...step.bytes.map((b) => b.toString(16).toUpperCase())].join(' '));
-        break;
-      case 'dump': {
-        const file = 'D' + n + '.BIN';
-        lines.push('DUMP.COM ' + file);
-        reads.push({ kind, id, files: [file] });
-        break;
-      }
-    }
-  }
+    const name = kindOf(step);
+    const kind = STEP_KINDS[name];
+    const n = i + 1;
+    const emitted = kind.emit(step, n);
+    lines.push(...emitted.lines);
+    if (!kind.into) return;
+    const id = stepId(step, name, n);
+    if (ids.has(id)) throw new Error('duplicate step id ' + id);
+    ids.add(id);
+    reads.push({ kind, id, files: emitted.files });
+  });
   lines.push('echo ' + END_MARK);
   for (const l of lines) {
     if (l.length > BATCH_LINE_MAX) throw new Error('batch line too long for DOS: ' + l);
@@ -143,8 +181,6 @@ function plan(steps) {
   }
   return { batch: lines.join('\r\n') + '\r\n', reads };
 }
-
-const REG_NAMES = ['ax', 'bx', 'cx', 'dx', 'bp', 'si', 'di', 'ds', 'es', 'flags'];
 
 function parseRegs(buf) {
   if (buf.length % 36 !== 0 || buf.length === 0) throw new Error('INT record of ' + buf.length + ' bytes');
@@ -170,8 +206,6 @@ function parseDump(buf) {
   }
   return out;
 }
-
-const CELLS = 80 * 30;
 
 function parseSnap(buf, frame) {
   if (buf.length !== 4 + CELLS * 4) throw new Error('SNAP file of ' + buf.length + ' bytes');
@@ -292,37 +326,13 @@ async function runDos({ egc = true, cputype, files = {}, steps = [], outputs = [
     const runMs = Date.now() - t0 - bootMs;
     const present = await m.listFiles();
     const get = async (name) => (present.has(name) ? m.readFile(name) : null);
-    const result = { console: m.console, runs: {}, execs: {}, snaps: {}, ints: {}, peeks: {}, dumps: {}, files: {}, timings: { bootMs, runMs } };
+    const result = { console: m.console, files: {}, timings: { bootMs, runMs } };
+    for (const kind of Object.values(STEP_KINDS)) if (kind.into) result[kind.into] = {};
     for (const r of reads) {
       const bufs = [];
       for (const f of r.files) bufs.push(await get(f));
       if (bufs[0] === null) throw new Error('step ' + r.id + ' left no ' + r.files[0] + '; console:\n' + m.console.slice(-2000));
-      switch (r.kind) {
-        case 'run': {
-          const rc = bufs[0];
-          const execError = rc.readUInt16LE(2);
-          const freeError = rc.readUInt16LE(4);
-          result.runs[r.id] = execError
-            ? { execError, status: null, stdout: bufs[1], stderr: bufs[2], freeError }
-            : { status: rc[0], termination: rc[1], stdout: bufs[1], stderr: bufs[2], freeError };
-          break;
-        }
-        case 'exec':
-          result.execs[r.id] = { status: bufs[0][0], termination: bufs[0][1] };
-          break;
-        case 'snap':
-          result.snaps[r.id] = parseSnap(bufs[0], m.frames.get(r.files[0]) || { width: 0, height: 0, rgba: null });
-          break;
-        case 'int':
-          result.ints[r.id] = parseRegs(bufs[0]);
-          break;
-        case 'peek':
-          result.peeks[r.id] = bufs[0];
-          break;
-        case 'dump':
-          result.dumps[r.id] = parseDump(bufs[0]);
-          break;
-      }
+      result[r.kind.into][r.id] = r.kind.collect(bufs, r.files, m);
     }
     for (const f of outputs) result.files[f] = await get(f);
     return result;
@@ -331,4 +341,48 @@ async function runDos({ egc = true, cputype, files = {}, steps = [], outputs = [
   }
 }
 
-module.exports = { runDos, boot, dosboxConf, plan, loadEmulators, BATCH_LINE_MAX, guardInfo: () => guard.install(DIST) };
+// One boot for several tests of a file, where they need the same machine:
+// each test declares its part (its steps, and the files and outputs they
+// need) when the file loads, and awaits it in its body. The first part
+// awaited boots the machine with every part's steps, one part after another
+// in the order they were declared; a part starts on the machine as the parts
+// before it left it. Each part gets the results of its own steps under its
+// own ids, its own outputs in r.files, and the boot's console and timings.
+//   const pc = sharedBoot({ egc, cputype, files, timeoutMs });
+//   const help = pc.part({ steps, files, outputs });   ...   const r = await help();
+function sharedBoot(machine = {}) {
+  const parts = [];
+  let booted = null;
+  return {
+    part({ steps = [], files = {}, outputs = [] } = {}) {
+      if (booted) throw new Error('a part declared after its shared boot started');
+      const index = parts.push({ steps, files, outputs }) - 1;
+      return async () => {
+        booted ??= runParts(machine, parts);
+        return (await booted)[index];
+      };
+    },
+  };
+}
+
+async function runParts(machine, parts) {
+  // ids "part/id" keep the parts' results apart
+  const steps = parts.flatMap((p, i) => p.steps.map((step, k) => (typeof step === 'string' ? step : { ...step, id: i + '/' + stepId(step, kindOf(step), k + 1) })));
+  const r = await runDos({
+    ...machine,
+    files: Object.assign({}, machine.files, ...parts.map((p) => p.files)),
+    steps,
+    outputs: parts.flatMap((p) => p.outputs),
+  });
+  return parts.map((p, i) => {
+    const own = { console: r.console, timings: r.timings, files: Object.fromEntries(p.outputs.map((f) => [f, r.files[f]])) };
+    for (const { into } of Object.values(STEP_KINDS)) {
+      if (!into) continue;
+      const mine = Object.entries(r[into]).filter(([id]) => id.startsWith(i + '/'));
+      own[into] = Object.fromEntries(mine.map(([id, result]) => [id.slice(id.indexOf('/') + 1), result]));
+    }
+    return own;
+  });
+}
+
+module.exports = { runDos, sharedBoot, boot, dosboxConf, plan, loadEmulators, BATCH_LINE_MAX, guardInfo: () => guard.install(DIST) };

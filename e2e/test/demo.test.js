@@ -10,6 +10,7 @@ const os = require('os');
 const path = require('path');
 const { execFile, spawnSync } = require('child_process');
 const { PNG } = require('pngjs');
+const { expect } = require('../lib/expect');
 
 const SHOW = path.join(__dirname, '..', 'show.js');
 const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
@@ -62,8 +63,8 @@ const pngSize = (file) => {
 // command / after the report
 const RUNS = [
   [['v'], 0, '(text screen empty: the mode command cleared the screen)', ['640x400', '640x480', '640x480']],
-  [['q'], 1, "SCRSEL: この命令は存在しません'q'", ['640x400', '640x400', '640x400']],
-  [['--no-egc', 'v'], 1, 'この機能は現在のシステムでは実行できません。', ['640x400', '640x400', '640x400']],
+  [['q'], 1, expect.fill(expect.lines('messages/bad-command.txt')[0], 'q'), ['640x400', '640x400', '640x400']],
+  [['--no-egc', 'v'], 1, expect.lines('messages/not-available.txt')[0], ['640x400', '640x400', '640x400']],
   // the report after n leaves the function-key row on the 25th line
   [['n'], 0, '      C1     CU     CA     S1     SU       VOID   NWL    INS    REP     ^Z', ['640x400', '640x400', '640x400']],
 ];
@@ -132,34 +133,40 @@ test('each section shows the lines its command added; the command line goes to S
 });
 
 // install-packages.sh against an npm stand-in that logs its calls: npm ci
-// runs when nothing or another lockfile was installed, and a failed install
-// is tried again on the next run.
+// runs when nothing or another lockfile was installed, a failed install is
+// tried again on the next run, and each folder named keeps its own stamp.
 test('npm ci runs only when the installed packages are not the lockfile\'s', () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'packages-'));
   try {
+    const other = path.join(dir, 'other');
+    fs.mkdirSync(other);
     for (const f of ['install-packages.sh', 'package.json', 'package-lock.json']) fs.copyFileSync(path.join(__dirname, '..', f), path.join(dir, f));
+    for (const f of ['package.json', 'package-lock.json']) fs.copyFileSync(path.join(__dirname, '..', f), path.join(other, f));
     const bin = path.join(dir, 'bin');
     fs.mkdirSync(bin);
     const log = path.join(dir, 'npm.log');
     fs.writeFileSync(path.join(bin, 'npm'), '#!/bin/sh\necho "$*" >>' + log + '\n[ -z "$NPM_FAILS" ] || exit 1\nrm -rf node_modules && mkdir node_modules\n', { mode: 0o755 });
     const calls = () => (fs.existsSync(log) ? fs.readFileSync(log, 'utf8').split('\n').filter(Boolean).length : 0);
-    const install = (env = {}) => spawnSync('bash', ['install-packages.sh'], { cwd: dir, env: { ...process.env, PATH: bin + ':' + process.env.PATH, ...env } }).status;
+    const install = (args, env) => spawnSync('bash', ['install-packages.sh', ...args], { cwd: dir, env: { ...process.env, PATH: bin + ':' + process.env.PATH, ...env } }).status;
     const lock = path.join(dir, 'package-lock.json');
     const steps = [
-      ['fresh', () => {}, {}, 0, 1],
-      ['installed', () => {}, {}, 0, 1],
-      ['lockfile changed', () => fs.appendFileSync(lock, '\n'), {}, 0, 2],
-      ['installed again', () => {}, {}, 0, 2],
-      ['npm ci fails', () => fs.appendFileSync(lock, '\n'), { NPM_FAILS: '1' }, 1, 3],
-      ['retried', () => {}, {}, 0, 4],
-      ['then installed', () => {}, {}, 0, 4],
+      ['fresh', () => {}, [], {}, 0, 1],
+      ['installed', () => {}, [], {}, 0, 1],
+      ['lockfile changed', () => fs.appendFileSync(lock, '\n'), [], {}, 0, 2],
+      ['installed again', () => {}, [], {}, 0, 2],
+      ['npm ci fails', () => fs.appendFileSync(lock, '\n'), [], { NPM_FAILS: '1' }, 1, 3],
+      ['retried', () => {}, [], {}, 0, 4],
+      ['then installed', () => {}, ['.'], {}, 0, 4],
+      ['a second folder', () => {}, ['.', 'other'], {}, 0, 5],
+      ['both installed', () => {}, ['other', '.'], {}, 0, 5],
     ];
-    for (const [name, change, env, status, count] of steps) {
+    for (const [name, change, args, env, status, count] of steps) {
       change();
-      assert.equal(install(env), status, name);
+      assert.equal(install(args, env), status, name);
       assert.equal(calls(), count, name);
     }
     assert.match(fs.readFileSync(log, 'utf8'), /^ci /);
+    assert.ok(fs.existsSync(path.join(other, 'node_modules', '.installed-lockfile.sha256')), 'the second folder\'s own stamp');
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }

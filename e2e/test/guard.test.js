@@ -11,18 +11,18 @@ const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { runDos } = require('../lib/runner');
+const { assertPrints } = require('../lib/expect');
 
 const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
 const ELF = path.join(path.dirname(SCRSEL), 'scrsel.elf');
 const skip = fs.existsSync(SCRSEL) && fs.existsSync(ELF) ? false : 'no SCRSEL.COM with scrsel.elf at ' + SCRSEL;
 const T = { timeout: 120000, skip };
 
-const sjis = new TextDecoder('shift_jis');
 const boot = (opts) => runDos({ ...opts, files: { 'SCRSEL.COM': SCRSEL } });
 const run = (args, id, extra = {}) => ({ run: 'SCRSEL.COM', args, id, ...extra });
 
-const OLD_CPU = 'SCRSEL: 80386以上のCPUが必要です。\r\n';
-const NO_MEMORY = 'SCRSEL: メモリが足りません。\r\n';
+const OLD_CPU = 'messages/old-cpu.txt';
+const NO_MEMORY = 'messages/no-memory.txt';
 const COMMANDS = ['', '?', 'v', 'i', 'nn'];
 
 // A program after SCRSEL, to show that the machine went on: EMIT's known
@@ -36,7 +36,7 @@ function assertWentOn(r, label) {
 function assertRefused(res, message, label) {
   assert.equal(res.status, 1, label);
   assert.equal(res.stdout.length, 0, label + ': nothing on standard output');
-  assert.equal(sjis.decode(res.stderr), message, label);
+  assertPrints(res.stderr, message, label);
 }
 
 test('an 80286 gets the message on every command line and keeps its display', T, async () => {
@@ -64,11 +64,11 @@ test('a 386, a 486 and a Pentium run SCRSEL as usual', T, async () => {
   results.forEach((r, k) => {
     const cpu = cpus[k];
     assert.equal(r.runs.help.status, 0, cpu);
-    assert.match(sjis.decode(r.runs.help.stdout), /^SCRSEL Ver 1\.60\r\n/, cpu);
+    assertPrints(r.runs.help.stdout, 'help.txt', cpu);
     assert.equal(r.runs.v.status, 0, cpu);
     assert.deepEqual([r.snaps.wide.width, r.snaps.wide.height], [640, 480], cpu);
     assert.equal(r.runs.i.status, 0, cpu);
-    assert.match(sjis.decode(r.runs.i.stdout), /\r\n画面モード: 32\(６４０×４８０ドットモード\)\r\n最大行数: 30\r\n/, cpu);
+    assertPrints(r.runs.i.stdout, 'report/after-v.txt', cpu);
   });
 });
 
@@ -115,7 +115,7 @@ test('a memory block too small gets the message; one just large enough runs; the
   }
   assert.deepEqual([r.snaps.lowScreen.width, r.snaps.lowScreen.height], [640, 400]);
   assert.equal(r.runs.enough.status, 0);
-  assert.match(sjis.decode(r.runs.enough.stdout), /^SCRSEL Ver 1\.60\r\n/);
+  assertPrints(r.runs.enough.stdout, 'help.txt', 'enough');
   assert.equal(r.runs.enoughV.status, 0);
   assert.deepEqual([r.snaps.wide.width, r.snaps.wide.height], [640, 480]);
   for (const id of ['enough', 'enoughV']) assert.equal(r.runs[id].freeError, 0, id + ': the block above is intact');

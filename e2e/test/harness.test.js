@@ -5,10 +5,16 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { PNG } = require('pngjs');
-const { runDos } = require('../lib/runner');
+const { runDos, sharedBoot } = require('../lib/runner');
 const guard = require('../lib/asyncify-guard');
 
 const T = { timeout: 120000 };
+
+// The launcher, the calls that reach no stand-in, the text screen and the
+// work-area defaults share one boot of the plain machine, in this order,
+// with the test of the shared boot itself last: no part before the defaults
+// writes the bytes they read, and they are the first to leave 640x400.
+const pc = sharedBoot();
 
 test('guard refuses a build it does not recognise', () => {
   const glue = [
@@ -47,16 +53,18 @@ test('ten concurrent boots switch 640x480 and back', T, async () => {
   assert.deepEqual([png.width, png.height], [640, 480]);
 });
 
+const launches = pc.part({
+  steps: [
+    { run: 'EMIT.COM', args: '2A one  two', id: 'a' },
+    { run: 'EMIT.COM', args: 'FF', id: 'b' },
+    { run: 'EMIT.COM', args: '00', id: 'c' },
+    { run: 'NOSUCH.COM', args: 'x', id: 'missing' },
+    { exec: 'EMIT.COM', args: '05', id: 'direct' },
+  ],
+});
+
 test('launcher keeps stdout, stderr and exit codes byte for byte', T, async () => {
-  const r = await runDos({
-    steps: [
-      { run: 'EMIT.COM', args: '2A one  two', id: 'a' },
-      { run: 'EMIT.COM', args: 'FF', id: 'b' },
-      { run: 'EMIT.COM', args: '00', id: 'c' },
-      { run: 'NOSUCH.COM', args: 'x', id: 'missing' },
-      { exec: 'EMIT.COM', args: '05', id: 'direct' },
-    ],
-  });
+  const r = await launches();
   const all = Buffer.from(Array.from({ length: 256 }, (_, i) => i));
   for (const [id, tail, status] of [['a', ' 2A one  two', 0x2a], ['b', ' FF', 0xff], ['c', ' 00', 0]]) {
     const run = r.runs[id];
@@ -87,24 +95,25 @@ const STANDINS = [
   },
 ];
 
+const QUERY = [
+  { int: 0x18, ax: 0x1800, bx: 0x5454, id: 'tt' },
+  { int: 0x18, ax: 0x1812, bx: 0x5454, id: 'ttLines' },
+  { int: 0x18, ax: 0x1805, bx: 0x5454 },
+  { peek: '0060:0112', id: 'afterExt' },
+  { int: 0x18, ax: 0x1804, bx: 0x5454 },
+  { peek: '0060:0112', id: 'afterStd' },
+  { int: 0x18, ax: 0x181e, bx: 0x5454 },
+  { int: 0x18, ax: 0x0b00, bx: 0xc0a3, buf: true, id: 'detect' },
+  { int: 0x18, ax: 0xff05, bx: 0x1400, id: 'b30Lines' },
+  { int: 0x18, ax: 0xff04, bx: 0x1400, id: 'limits' },
+  { int: 0x2f, ax: 0x8769, id: 'xs' },
+  { int: 0x18, ax: 0x3100, id: 'chained' },
+  { dump: 'log' },
+];
+const absent = pc.part({ steps: QUERY });
+
 test('driver stand-ins answer as configured and log what they saw', T, async () => {
-  const query = [
-    { int: 0x18, ax: 0x1800, bx: 0x5454, id: 'tt' },
-    { int: 0x18, ax: 0x1812, bx: 0x5454, id: 'ttLines' },
-    { int: 0x18, ax: 0x1805, bx: 0x5454 },
-    { peek: '0060:0112', id: 'afterExt' },
-    { int: 0x18, ax: 0x1804, bx: 0x5454 },
-    { peek: '0060:0112', id: 'afterStd' },
-    { int: 0x18, ax: 0x181e, bx: 0x5454 },
-    { int: 0x18, ax: 0x0b00, bx: 0xc0a3, buf: true, id: 'detect' },
-    { int: 0x18, ax: 0xff05, bx: 0x1400, id: 'b30Lines' },
-    { int: 0x18, ax: 0xff04, bx: 0x1400, id: 'limits' },
-    { int: 0x2f, ax: 0x8769, id: 'xs' },
-    { int: 0x18, ax: 0x3100, id: 'chained' },
-    { dump: 'log' },
-  ];
-  const absent = runDos({ steps: query });
-  const results = await Promise.all([absent, ...STANDINS.map((c) => runDos({ steps: [...c.load, ...query] }))]);
+  const results = await Promise.all([absent(), ...STANDINS.map((c) => runDos({ steps: [...c.load, ...QUERY] }))]);
 
   // Without stand-ins the calls come back unchanged: what SCRSEL must read as "absent".
   const none = results[0];
@@ -139,15 +148,28 @@ test('driver stand-ins answer as configured and log what they saw', T, async () 
   });
 });
 
+const japanese = pc.part({
+  files: { 'J.TXT': Buffer.from([0x41, 0x20, 0x82, 0xa0, 0x8a, 0xbf, 0x81, 0x40, 0x82, 0x60, 0xb1, 0x0d, 0x0a]) },
+  steps: ['cls', 'type J.TXT', { snap: 'screen' }],
+});
+
+test('text screen reads back as Japanese text', T, async () => {
+  const r = await japanese();
+  assert.equal(r.snaps.screen.text.split('\n')[0], 'A あ漢　Ａｱ');
+  assert.equal(r.snaps.screen.lastLine, 0x17);
+});
+
+const WORK_AREA = [
+  { peek: '0000:0458', count: 5, id: 'bios' },
+  { peek: '0060:0111', count: 3, id: 'dos' },
+  { int: 0x18, ax: 0x300c, bx: 0x3200 },
+  { int: 0x18, ax: 0x3100, id: 'mode' },
+  { snap: 'frame' },
+];
+const workArea = pc.part({ steps: WORK_AREA });
+
 test('machine without the extended CRT BIOS, and the work-area defaults', T, async () => {
-  const steps = [
-    { peek: '0000:0458', count: 5, id: 'bios' },
-    { peek: '0060:0111', count: 3, id: 'dos' },
-    { int: 0x18, ax: 0x300c, bx: 0x3200 },
-    { int: 0x18, ax: 0x3100, id: 'mode' },
-    { snap: 'frame' },
-  ];
-  const [egc, plain] = await Promise.all([runDos({ steps }), runDos({ egc: false, steps })]);
+  const [egc, plain] = await Promise.all([workArea(), runDos({ egc: false, steps: WORK_AREA })]);
   assert.deepEqual([egc.peeks.bios[0], egc.peeks.bios[4]], [0x00, 0x40]);
   assert.deepEqual([plain.peeks.bios[0], plain.peeks.bios[4]], [0x00, 0x00]);
   for (const r of [egc, plain]) assert.deepEqual([...r.peeks.dos], [0x01, 0x17, 0x01]);
@@ -156,9 +178,17 @@ test('machine without the extended CRT BIOS, and the work-area defaults', T, asy
   assert.deepEqual([plain.ints.mode.ax, plain.ints.mode.bx, plain.snaps.frame.height], [0x3100, 0, 400]);
 });
 
-test('text screen reads back as Japanese text', T, async () => {
-  const sjis = Buffer.from([0x41, 0x20, 0x82, 0xa0, 0x8a, 0xbf, 0x81, 0x40, 0x82, 0x60, 0xb1, 0x0d, 0x0a]);
-  const r = await runDos({ files: { 'J.TXT': sjis }, steps: ['cls', 'type J.TXT', { snap: 'screen' }] });
-  assert.equal(r.snaps.screen.text.split('\n')[0], 'A あ漢　Ａｱ');
-  assert.equal(r.snaps.screen.lastLine, 0x17);
+// The same ids in two parts ('x', and the unnamed INT's 'int1'), the second
+// on the machine as the first left it.
+const first = pc.part({ steps: [{ int: 0x18, ax: 0x3008, bx: 0x2100 }, { peek: '0060:0111', count: 3, id: 'x' }] });
+const second = pc.part({ steps: [{ int: 0x18, ax: 0x3100 }, { int: 0x18, ax: 0x3100, id: 'x' }, { snap: 'screen' }] });
+
+test('a shared boot runs its parts in order, each with its own results', T, async () => {
+  const [b, a] = await Promise.all([second(), first()]);
+  assert.deepEqual([...a.peeks.x], [0x01, 0x17, 0x01]);
+  assert.equal(a.ints.int1.ax, 0x0500, 'the switch, as AH=30h returns');
+  assert.deepEqual(Object.keys(a.snaps), []);
+  assert.deepEqual([b.ints.int1.bx >> 8, b.ints.x.bx >> 8], [0x21, 0x21], '640x400 from the first part');
+  assert.equal(b.snaps.screen.height, 400);
+  assert.throws(() => pc.part({ steps: [] }), /after its shared boot started/);
 });

@@ -3,7 +3,7 @@
 // manuals' own text: each is written to C: as it stands and run at the
 // prompt, on the machines it is meant for. What it left is read back: the
 // scan rate and the screen mode (INT 18h AH=31h), the lines MS-DOS keeps,
-// the exit status and the screen. A second boot runs it with its output in
+// the exit status and the screen. Then it runs once more with its output in
 // files, so that no message can hide behind a cleared screen.
 
 const test = require('node:test');
@@ -41,28 +41,27 @@ for (const [name, body] of Object.entries(examples)) {
     test(name + ' from the manuals, on a PC-98 with ' + (drivers.length ? 'TT-API' : 'no driver'), T, async () => {
       assert.ok(EFFECTS[name], 'no expected effect for ' + name);
       const files = { 'SCRSEL.COM': SCRSEL, [name]: Buffer.from(body.join('\r\n') + '\r\n', 'latin1') };
-      const [onScreen, captured] = await Promise.all([
-        runDos({
-          files,
-          steps: [
-            ...drivers,
-            'CALL ' + name,
-            // the status of the program that ran last, SCRSEL's
-            'RC.COM BAT.RC',
-            { int: 0x18, ax: 0x3100, id: 'mode' },
-            { peek: '0060:0112', id: 'last' },
-            { snap: 'screen' },
-          ],
-          outputs: ['BAT.RC'],
-        }),
-        runDos({ files, steps: [...drivers, { run: 'Z:\\COMMAND.COM', args: '/C ' + name, id: 'bat' }] }),
-      ]);
-      const mode = onScreen.ints.mode;
-      const got = [mode.ax & 0xff, mode.bx >> 8, onScreen.peeks.last[0] + 1, onScreen.files['BAT.RC'][0]];
+      const r = await runDos({
+        files,
+        steps: [
+          ...drivers,
+          'CALL ' + name,
+          // the status of the program that ran last, SCRSEL's
+          'RC.COM BAT.RC',
+          { int: 0x18, ax: 0x3100, id: 'mode' },
+          { peek: '0060:0112', id: 'last' },
+          { snap: 'screen' },
+          // once more, its output in files
+          { run: 'Z:\\COMMAND.COM', args: '/C ' + name, id: 'bat' },
+        ],
+        outputs: ['BAT.RC'],
+      });
+      const mode = r.ints.mode;
+      const got = [mode.ax & 0xff, mode.bx >> 8, r.peeks.last[0] + 1, r.files['BAT.RC'][0]];
       assert.deepEqual(got, EFFECTS[name][machine], name + ': scan, mode, lines, exit status');
 
-      for (const m of MESSAGES) assert.ok(!onScreen.snaps.screen.text.includes(m), name + ' shows ' + m + ':\n' + onScreen.snaps.screen.text);
-      const out = captured.runs.bat;
+      for (const m of MESSAGES) assert.ok(!r.snaps.screen.text.includes(m), name + ' shows ' + m + ':\n' + r.snaps.screen.text);
+      const out = r.runs.bat;
       assert.equal(out.stderr.length, 0, name + ' writes nothing to standard error: ' + new TextDecoder('shift_jis').decode(out.stderr));
       const echoed = new TextDecoder('shift_jis').decode(out.stdout);
       for (const m of MESSAGES) assert.ok(!echoed.includes(m), name + ' writes ' + m + ' to standard output');

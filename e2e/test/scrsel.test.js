@@ -6,109 +6,67 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { runDos } = require('../lib/runner');
+const { runDos, sharedBoot } = require('../lib/runner');
+const { assertPrints, dosBytes, modeCommands } = require('../lib/expect');
 
 const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
 const skip = fs.existsSync(SCRSEL) ? false : 'no SCRSEL.COM at ' + SCRSEL;
 const T = { timeout: 120000, skip };
 
-const sjis = new TextDecoder('shift_jis');
-const text = (buf) => sjis.decode(buf);
-const boot = (opts) => runDos({ ...opts, files: { 'SCRSEL.COM': SCRSEL, ...(opts.files || {}) } });
+const files = { 'SCRSEL.COM': SCRSEL };
+const boot = (opts) => runDos({ ...opts, files });
 const run = (args, id) => ({ run: 'SCRSEL.COM', args, id });
 
-const NOT_AVAILABLE = 'この機能は現在のシステムでは実行できません。\r\n';
-const MODES = ['n', 'h', 't', 'u', 'v', 'x', 'w', 'm', 'o'];
+const MODES = modeCommands();
+
+// The tests on the plain machine share one boot, in this order: the help
+// and the errors, which change nothing; the report of the machine as
+// booted; v and n; every mode command, each from 640x480 set by v -v.
+const plainPC = sharedBoot({ files });
+// and those without the extended CRT BIOS another: the report before the
+// mode commands load TT-API.
+const noExtPC = sharedBoot({ egc: false, files });
+
+const BAD = ['nn', 'a', '1', '-t v', '/v', 'vv -t', '""'];
+// Batch lines of the runner are ASCII; a command byte from 80h up goes in
+// a batch file of its own.
+const HIGH = Buffer.concat([Buffer.from('RUN.COM RH SCRSEL.COM '), Buffer.from([0xb1]), Buffer.from('\r\n')]);
+const helpRuns = plainPC.part({
+  files: { 'HIGH.BAT': HIGH },
+  steps: [run('', 'none'), run('?', 'q'), run('_', 'u'), run('? -t /V x', 'sw'), ...BAD.map((a, i) => run(a, 'bad' + i)), 'call HIGH.BAT'],
+  outputs: ['RH.RC', 'RH.OUT', 'RH.ERR'],
+});
 
 test('help screen, bad commands', T, async () => {
-  const bad = ['nn', 'a', '1', '-t v', '/v', 'vv -t', '""'];
-  // Batch lines of the runner are ASCII; a command byte from 80h up goes in
-  // a batch file of its own.
-  const high = Buffer.concat([Buffer.from('RUN.COM RH SCRSEL.COM '), Buffer.from([0xb1]), Buffer.from('\r\n')]);
-  const r = await boot({
-    files: { 'HIGH.BAT': high },
-    steps: [run('', 'none'), run('?', 'q'), run('_', 'u'), run('? -t /V x', 'sw'), ...bad.map((a, i) => run(a, 'bad' + i)), 'call HIGH.BAT'],
-    outputs: ['RH.RC', 'RH.OUT', 'RH.ERR'],
-  });
-  const help = r.runs.none.stdout;
-  const lines = text(help).split('\r\n');
-  assert.equal(lines[0], 'SCRSEL Ver 1.60');
-  assert.equal(lines[2], '');
-  assert.equal(lines[3], 'Usage: scrsel <command>');
-  assert.equal(lines[4], 'Command: n Graphics 640*400 8/16colors Text 80*25  24 kHz mode');
-  assert.equal(lines[13], '         i System information');
-  assert.equal(lines[14], '         ? Help message');
-  assert.deepEqual(lines.slice(15), ['', ''], 'ends with an empty line');
+  const r = await helpRuns();
+  assertPrints(r.runs.none.stdout, 'help.txt', 'no command');
   for (const id of ['none', 'q', 'u', 'sw']) {
-    assert.deepEqual([r.runs[id].status, r.runs[id].stdout, r.runs[id].stderr.length], [0, help, 0], id);
+    assert.deepEqual([r.runs[id].status, r.runs[id].stdout, r.runs[id].stderr.length], [0, r.runs.none.stdout, 0], id);
   }
-  bad.forEach((arg, i) => {
+  BAD.forEach((arg, i) => {
     const b = r.runs['bad' + i];
     assert.equal(b.status, 1, arg);
     assert.equal(b.stdout.length, 0, arg);
     const typed = arg === '""' ? '' : arg.split(' ')[0];
-    assert.equal(text(b.stderr), "SCRSEL: この命令は存在しません'" + typed + "'\r\n", arg);
+    assertPrints(b.stderr, 'messages/bad-command.txt', arg, typed);
   });
   assert.equal(r.files['RH.RC'][0], 1);
   assert.equal(r.files['RH.OUT'].length, 0);
-  // the message of "nn" less its "'nn'\r\n", then the byte between apostrophes
-  const want = Buffer.concat([r.runs.bad0.stderr.subarray(0, -6), Buffer.from([0x27, 0xb1, 0x27, 13, 10])]);
-  assert.deepEqual(r.files['RH.ERR'], want, 'the byte B1h as typed');
+  assert.deepEqual(r.files['RH.ERR'], dosBytes('messages/bad-command.txt', Buffer.from([0xb1])), 'the byte B1h as typed');
 });
 
-function reportLines(buf) {
-  const lines = text(buf).split('\r\n');
-  assert.equal(lines.pop(), '', 'last line ends with a newline');
-  return lines;
-}
+const REPORT = [run('i', 'i'), { dump: 'log' }];
+const plainReport = plainPC.part({ steps: REPORT });
+const noExtReport = noExtPC.part({ steps: REPORT });
 
 test('report on the default machine, without extended BIOS, with all three drivers', T, async () => {
-  const steps = [run('i', 'i'), { dump: 'log' }];
-  const [plain, noExt, drivers] = await Promise.all([
-    boot({ steps }),
-    boot({ egc: false, steps }),
-    boot({ steps: ['TT.COM', 'B30.COM', 'XS.COM', ...steps] }),
-  ]);
-  const help = await boot({ steps: [run('', 'h')] });
-  const banner = reportLines(help.runs.h.stdout).slice(0, 3);
-
-  const head = (supported) => [
-    ...banner,
-    '== System information ==',
-    '[BIOS Information]',
-    supported ? '拡張CRT-BIOSがサポートされています。' : '拡張CRT-BIOSがサポートされていません。',
-  ];
+  const [plain, noExt, drivers] = await Promise.all([plainReport(), noExtReport(), boot({ steps: ['TT.COM', 'B30.COM', 'XS.COM', ...REPORT] })]);
   // DOSBox-X boots in mode 11h with the last-line byte at 17h and the
   // line-spacing byte at 01h.
-  const plainLines = reportLines(plain.runs.i.stdout);
-  assert.deepEqual(plainLines, [
-    ...head(true),
-    '画面モード: 11(６４０×２００ドットモード)',
-    '最大行数: 24',
-    '行間無し',
-    '',
-    '[30API Information]',
-    'サポートしている３０ＡＰＩは存在しません。',
-  ]);
-  assert.equal(plain.runs.i.status, 0);
-
-  const noExtLines = reportLines(noExt.runs.i.stdout);
-  assert.deepEqual(noExtLines.slice(0, 6), head(false));
-  assert.match(noExtLines[6], /^画面モード: [0-9a-f]+\(.*\)$/);
-  assert.deepEqual(noExtLines.slice(7), plainLines.slice(7));
-
-  assert.deepEqual(reportLines(drivers.runs.i.stdout).slice(10), [
-    '[30API Information]',
-    '３０ＢＩＯＳが存在します。',
-    '行間あり時のライン数:26',
-    '行間無し時のライン数:31',
-    '設定可能行数の上限:34',
-    '設定可能行数の下限:20',
-    'ＴＴ－ＡＰＩが存在します。',
-    '行間あり時のライン数:25',
-    '行間無し時のライン数:30',
-    'ＸＳ－ＡＰＩが存在します。',
-  ]);
+  for (const [r, name] of [[plain, 'boot'], [noExt, 'no-extended-bios'], [drivers, 'stand-ins']]) {
+    assert.equal(r.runs.i.status, 0, name);
+    assertPrints(r.runs.i.stdout, 'report/dosbox-x-' + name + '.txt', name);
+  }
   const log = drivers.dumps.log;
   assert.deepEqual(log.T.calls.map((c) => c.ax), [0x1800, 0x1800, 0x1812]);
   assert.deepEqual(log.B.calls, [{ ax: 0x0b00, bx: 0xc0a3 }, { ax: 0xff05, bx: 0x1400 }, { ax: 0xff04, bx: 0x1400 }]);
@@ -120,35 +78,38 @@ test('report on the default machine, without extended BIOS, with all three drive
 // writes it back unchanged (not resident), and TT-API answering 5400h.
 test('report lists exactly the drivers that answer', T, async () => {
   const cases = [
-    [['XS.COM'], ['ＸＳ－ＡＰＩが存在します。']],
-    [['TT.COM L=1E22'], ['ＴＴ－ＡＰＩが存在します。', '行間あり時のライン数:30', '行間無し時のライン数:34']],
-    [['B30.COM D=2 L=FF00 X=BEEF'], ['３０ＢＩＯＳが存在します。', '行間あり時のライン数:255', '行間無し時のライン数:0', '設定可能行数の上限:34', '設定可能行数の下限:20']],
-    [['B30.COM D=0', 'TT.COM P=5400', 'XS.COM P=0001'], ['サポートしている３０ＡＰＩは存在しません。']],
+    [['XS.COM'], 'xs-api'],
+    [['TT.COM L=1E22'], 'tt-api-30-34'],
+    [['B30.COM D=2 L=FF00 X=BEEF'], '30bios-cut-short'],
+    [['B30.COM D=0', 'TT.COM P=5400', 'XS.COM P=0001'], 'boot'],
   ];
-  const results = await Promise.all(cases.map(([drivers]) => boot({ steps: [...drivers, run('i', 'i'), { dump: 'log' }] })));
+  const results = await Promise.all(cases.map(([drivers]) => boot({ steps: [...drivers, ...REPORT] })));
   cases.forEach(([drivers, want], i) => {
     const r = results[i];
     assert.equal(r.runs.i.status, 0, drivers.join(' '));
-    assert.deepEqual(reportLines(r.runs.i.stdout).slice(11), want, drivers.join(' '));
+    assertPrints(r.runs.i.stdout, 'report/dosbox-x-' + want + '.txt', drivers.join(' '));
   });
   // the limits query goes in with BX as the count query left it
   assert.deepEqual(results[2].dumps.log.B.calls.slice(1), [{ ax: 0xff05, bx: 0x1400 }, { ax: 0xff04, bx: 0xbeef }]);
 });
 
+// from the machine as booted: mode 11h
+const vThenN = plainPC.part({
+  steps: [
+    run('v', 'v'),
+    { snap: 'wide' },
+    { peek: '0060:0111', count: 3, id: 'dosV' },
+    run('v', 'again'),
+    run('i', 'iv'),
+    { exec: 'SCRSEL.COM', args: 'n', id: 'n' },
+    run('i', 'in'),
+    { snap: 'narrow' },
+    { peek: '0060:0111', count: 3, id: 'dosN' },
+  ],
+});
+
 test('v gives a 640x480 frame, n after it brings back 640x400', T, async () => {
-  const r = await boot({
-    steps: [
-      run('v', 'v'),
-      { snap: 'wide' },
-      { peek: '0060:0111', count: 3, id: 'dosV' },
-      run('v', 'again'),
-      run('i', 'iv'),
-      { exec: 'SCRSEL.COM', args: 'n', id: 'n' },
-      run('i', 'in'),
-      { snap: 'narrow' },
-      { peek: '0060:0111', count: 3, id: 'dosN' },
-    ],
-  });
+  const r = await vThenN();
   assert.equal(r.runs.v.status, 0);
   assert.deepEqual(r.runs.v.stdout, Buffer.from('\x1b[2J'), 'the clear-screen sequence, redirected');
   assert.equal(r.runs.v.stderr.length, 0);
@@ -158,8 +119,8 @@ test('v gives a 640x480 frame, n after it brings back 640x400', T, async () => {
   assert.deepEqual(r.execs.n, { status: 0, termination: 0 });
   assert.deepEqual([r.snaps.narrow.width, r.snaps.narrow.height], [640, 400]);
   assert.deepEqual([...r.peeks.dosN], [0x00, 0x18, 0x01]);
-  assert.deepEqual(reportLines(r.runs.iv.stdout).slice(6, 8), ['画面モード: 32(６４０×４８０ドットモード)', '最大行数: 30']);
-  assert.deepEqual(reportLines(r.runs.in.stdout).slice(6, 8), ['画面モード: 21(６４０×４００ドットモード)', '最大行数: 25']);
+  assertPrints(r.runs.iv.stdout, 'report/after-v.txt', 'i after v');
+  assertPrints(r.runs.in.stdout, 'report/default.txt', 'i after n');
 });
 
 // TT-API calls each mode command makes after the start-up presence query,
@@ -186,13 +147,17 @@ const WITH_TT = [
 ];
 const WITHOUT_TT = { n: 0, h: 0, t: 1, u: 1, m: 0, o: 0, w: 0, v: 0, x: 0 };
 
+// Each from 640x480 (v -v: 30 lines by our own bytes), so that the
+// 25-line commands rewrite the DOS bytes themselves.
+const withoutTT = plainPC.part({ steps: MODES.flatMap((m) => [run('v -v', 'pre' + m), run(m, m), { peek: '0060:0111', count: 3, id: 'p' + m }]) });
+
 test('mode commands with and without TT-API', T, async () => {
+  // a row for every mode command of the help screen
+  assert.deepEqual(Object.keys(WITHOUT_TT).sort(), [...MODES].sort());
+  assert.deepEqual(MODES.filter((m) => !WITH_TT.some(([args]) => args === m)), []);
   const withTT = ['TT.COM D=' + (STD * 256 + WIDE).toString(16).toUpperCase(), { dump: 'start' }];
   WITH_TT.forEach(([args], i) => withTT.push(run(args, 'c' + i), { dump: 'd' + i }, { peek: '0060:0111', count: 3, id: 'p' + i }));
-  // Each from 640x480 (v -v: 30 lines by our own bytes), so that the
-  // 25-line commands rewrite the DOS bytes themselves.
-  const without = MODES.flatMap((m) => [run('v -v', 'pre' + m), run(m, m), { peek: '0060:0111', count: 3, id: 'p' + m }]);
-  const [tt, none] = await Promise.all([boot({ steps: withTT }), boot({ steps: without })]);
+  const [tt, none] = await Promise.all([boot({ steps: withTT }), withoutTT()]);
 
   let seen = 0;
   WITH_TT.forEach(([args, calls, status, dos], i) => {
@@ -213,13 +178,14 @@ test('mode commands with and without TT-API', T, async () => {
   }
 });
 
+const noExtModes = noExtPC.part({ steps: ['TT.COM', ...MODES.flatMap((m) => [run(m, m), { dump: 'log' + m }]), { snap: 'end' }] });
+
 test('every mode command without the extended CRT BIOS', T, async () => {
-  const steps = ['TT.COM'];
-  MODES.forEach((m) => steps.push(run(m, m), { dump: 'log' + m }));
-  const r = await boot({ egc: false, steps: [...steps, { snap: 'end' }] });
+  const r = await noExtModes();
   let seen = 0;
   for (const m of MODES) {
-    assert.deepEqual([r.runs[m].status, r.runs[m].stdout.length, text(r.runs[m].stderr)], [1, 0, NOT_AVAILABLE], m);
+    assert.deepEqual([r.runs[m].status, r.runs[m].stdout.length], [1, 0], m);
+    assertPrints(r.runs[m].stderr, 'messages/not-available.txt', m);
     const log = r.dumps['log' + m].T.calls.map((c) => c.ax);
     // o asks TT-API for its standard mode before it looks at the BIOS
     assert.deepEqual(log.slice(seen), m === 'o' ? [0x1800, 0x1804] : [0x1800], m);

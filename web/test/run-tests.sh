@@ -2,12 +2,12 @@
 # Tests of the web page in headless Chromium. Installs what they need (the
 # browser through scripts/setup, the npm packages from the lockfiles: these
 # tests' own and the e2e suite's, whose emulator the site is built from)
-# and runs node --test. SCRSEL_COM names the program (default
+# and runs node --test. The packages are installed only when they do not
+# match their lockfiles. SCRSEL_COM names the program (default
 # build-dos/SCRSEL.COM).
 set -euo pipefail
 cd "$(dirname "$0")"
 bash ../../scripts/setup
-npm ci --no-audit --no-fund --loglevel=error
-(cd ../../e2e && npm ci --no-audit --no-fund --loglevel=error)
+bash ../../e2e/install-packages.sh . ../../e2e
 export SCRSEL_COM="$(realpath -m "${SCRSEL_COM:-../../build-dos/SCRSEL.COM}")"
 exec node --test ./*.test.js
