@@ -172,19 +172,24 @@ test('loads until ready; v gives 640x480 and n 640x400; PNG of the current frame
     BUTTONS.map((b) => [...b, false])
   );
 
-  // The cursor blinks: each row of the PNG is the screen's row from just
-  // before or just after it was saved.
+  // The cursor blinks: each row of the PNG is the screen's row from some
+  // moment of its saving. The screen is read before, while and after it is
+  // saved, since on a loaded machine the saving may outlast a blink.
   const savePng = async (name) => {
-    const before = await canvasFrame(page);
+    const frames = [await canvasFrame(page)];
     await page.click('#save');
     const file = path.join(downloads, name);
-    for (let i = 0; i < 100 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 100));
+    for (let i = 0; i < 100 && !fs.existsSync(file); i++) {
+      await new Promise((r) => setTimeout(r, 100));
+      frames.push(await canvasFrame(page));
+    }
     const { width, height, data } = PNG.sync.read(fs.readFileSync(file));
     const png = { width, height, rgba: data };
     const after = await canvasFrame(page);
+    frames.push(after);
     assert.deepEqual([png.width, png.height], [after.width, after.height], name);
     for (let r = 0; r < png.height / ROW; r++) {
-      assert.ok(sameRow(png, r, before, r) || sameRow(png, r, after, r), name + ': text row ' + r);
+      assert.ok(frames.some((frame) => sameRow(png, r, frame, r)), name + ': text row ' + r);
     }
     return [png.width, png.height];
   };
