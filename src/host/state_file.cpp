@@ -162,7 +162,7 @@ LoadResult LoadStateFile(const std::string &path, SimMachine *m, std::string *te
     }
 
     StateFault parse_fault;
-    SimMachine loaded = *m;
+    SimMachine loaded;  // into *m only once the size is checked too
     if (!ParseState(bytes, &loaded, &parse_fault)) {
         *error = Where(path, parse_fault.line) + parse_fault.what;
         return LoadResult::kFailed;
