@@ -35,6 +35,11 @@ struct Change {
 };
 
 Byte AnyByte(FuzzedDataProvider *in) { return in->ConsumeIntegral<Byte>(); }
+unsigned short AnyWord(FuzzedDataProvider *in) { return in->ConsumeIntegral<unsigned short>(); }
+void AnyPair(Byte *ah, Byte *al, FuzzedDataProvider *in) {
+    *ah = AnyByte(in);
+    *al = AnyByte(in);
+}
 
 const Change kChanges[] = {
     {"bios.045c", [](SimMachine *m, FuzzedDataProvider *in) { m->bios_045c = AnyByte(in); }},
@@ -54,15 +59,9 @@ const Change kChanges[] = {
      }},
     {"tt.resident",
      [](SimMachine *m, FuzzedDataProvider *in) { m->tt.resident = in->ConsumeBool(); }},
-    {"tt.presence",
-     [](SimMachine *m, FuzzedDataProvider *in) {
-         m->tt.presence = in->ConsumeIntegral<unsigned short>();
-     }},
+    {"tt.presence", [](SimMachine *m, FuzzedDataProvider *in) { m->tt.presence = AnyWord(in); }},
     {"tt.lines",
-     [](SimMachine *m, FuzzedDataProvider *in) {
-         m->tt.lines_ah = AnyByte(in);
-         m->tt.lines_al = AnyByte(in);
-     }},
+     [](SimMachine *m, FuzzedDataProvider *in) { AnyPair(&m->tt.lines_ah, &m->tt.lines_al, in); }},
     {"tt.mode",
      [](SimMachine *m, FuzzedDataProvider *in) {
          m->tt.mode = static_cast<TtMode>(in->ConsumeIntegralInRange(0, 2));
@@ -75,24 +74,16 @@ const Change kChanges[] = {
      }},
     {"bios30.lines",
      [](SimMachine *m, FuzzedDataProvider *in) {
-         m->bios30.lines_ah = AnyByte(in);
-         m->bios30.lines_al = AnyByte(in);
+         AnyPair(&m->bios30.lines_ah, &m->bios30.lines_al, in);
      }},
     {"bios30.limits",
      [](SimMachine *m, FuzzedDataProvider *in) {
-         m->bios30.limit_ah = AnyByte(in);
-         m->bios30.limit_al = AnyByte(in);
+         AnyPair(&m->bios30.limit_ah, &m->bios30.limit_al, in);
      }},
-    {"bios30.bx",
-     [](SimMachine *m, FuzzedDataProvider *in) {
-         m->bios30.lines_bx = in->ConsumeIntegral<unsigned short>();
-     }},
+    {"bios30.bx", [](SimMachine *m, FuzzedDataProvider *in) { m->bios30.lines_bx = AnyWord(in); }},
     {"xs.resident",
      [](SimMachine *m, FuzzedDataProvider *in) { m->xs.resident = in->ConsumeBool(); }},
-    {"xs.presence",
-     [](SimMachine *m, FuzzedDataProvider *in) {
-         m->xs.presence = in->ConsumeIntegral<unsigned short>();
-     }},
+    {"xs.presence", [](SimMachine *m, FuzzedDataProvider *in) { m->xs.presence = AnyWord(in); }},
 };
 const size_t kChangeCount = sizeof kChanges / sizeof kChanges[0];
 
@@ -159,14 +150,17 @@ std::string ReadAll(const std::string &path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// What a load and a save may leave in the folder: the state file, its
+// lock and the temporary file of a save.
+const char *const kEntries[] = {"/m.state", "/m.state.lock", "/m.state.tmp"};
+
 // A folder of the fuzzer's own, on a memory file system where there is
 // one: every input is saved there. Removed at exit; a plain array, so that
 // it outlives the static objects that exit destroys.
 char g_folder[64];
 
 void RemoveFolder() {
-    for (const char *name : {"/m.state", "/m.state.lock", "/m.state.tmp"})
-        unlink((std::string(g_folder) + name).c_str());
+    for (const char *name : kEntries) unlink((std::string(g_folder) + name).c_str());
     rmdir(g_folder);
 }
 
@@ -184,7 +178,7 @@ std::string Folder() {
 
 size_t EntriesIn(const std::string &folder) {
     size_t n = 0;
-    for (const char *name : {"/m.state", "/m.state.lock", "/m.state.tmp"}) {
+    for (const char *name : kEntries) {
         struct stat st;
         n += lstat((folder + name).c_str(), &st) == 0;
     }

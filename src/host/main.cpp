@@ -150,10 +150,11 @@ bool LockWaitLimit(double *limit) {
     *limit = -1;
     const char *value = Setting(kLockWaitVar);
     if (value == nullptr) return true;
-    size_t digits = strspn(value, "0123456789");
-    size_t fraction = value[digits] == '.' ? strspn(value + digits + 1, "0123456789") : 0;
-    size_t length = digits + (value[digits] == '.' ? 1 + fraction : 0);
-    if (digits + fraction == 0 || value[length] != '\0') {
+    const char kDigits[] = "0123456789";
+    size_t whole = strspn(value, kDigits);
+    const char *rest = value + whole;
+    size_t fraction = *rest == '.' ? strspn(++rest, kDigits) : 0;
+    if (whole + fraction == 0 || rest[fraction] != '\0') {
         Report(kLockWaitVar, "\"" + TraceQuote(value) + "\" is not a number of seconds");
         return false;
     }

@@ -592,9 +592,12 @@ size_t WriteBackRoom(const std::string &text) {
                         (parts.value_begin == parts.equals + 1 ? 1 : 0);
         if (widest > width) room += widest - width;
     }
+    // A key the text leaves out may be added as UpdateState adds it.
+    const size_t widest_eol = strlen("\r\n");
     for (size_t k = 0; k < rows.size(); ++k)
-        if (!in_text[k]) room += strlen(rows[k].key) + 3 + WidestValue(rows[k].field) + 2;
+        if (!in_text[k])
+            room += strlen(rows[k].key) + strlen(" = ") + WidestValue(rows[k].field) + widest_eol;
     // The line end that a last line without one gets before an added key.
-    if (!text.empty() && text.back() != '\n') room += 2;
+    if (!text.empty() && text.back() != '\n') room += widest_eol;
     return room;
 }

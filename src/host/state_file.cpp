@@ -21,6 +21,9 @@ const off_t kMaxFileSize = 64 * 1024;
 // As the kernel counts links in one path (SYMLOOP_MAX on Linux).
 const int kMaxLinks = 40;
 
+// How long a run waits on the lock before it says so (LockWait's notice).
+const double kNoticeAfterSeconds = 1.0;
+
 std::string Where(const std::string &path, int line) {
     return line > 0 ? path + ": line " + std::to_string(line) + ": " : path + ": ";
 }
@@ -159,7 +162,7 @@ LoadResult LoadStateFile(const std::string &path, SimMachine *m, std::string *te
     }
 
     StateFault parse_fault;
-    SimMachine loaded = *m;
+    SimMachine loaded;  // into *m only once the size is checked too
     if (!ParseState(bytes, &loaded, &parse_fault)) {
         *error = Where(path, parse_fault.line) + parse_fault.what;
         return LoadResult::kFailed;
@@ -224,7 +227,9 @@ bool StateFile::Open(SimMachine *m, std::string *error, const LockWait &wait) {
             return false;
         }
     }
-    // A temporary file that an interrupted save left is removed first.
+    // Save first removes the temporary file that an interrupted save left;
+    // in a sticky folder it may be another user's, which is found out now
+    // rather than after the run.
     const std::string temp = target_ + ".tmp";
     struct stat temp_st;
     if (lstat(temp.c_str(), &temp_st) == 0 && (err = ReplaceDenied(folder_st, temp_st)) != 0) {
@@ -334,7 +339,7 @@ bool StateFile::Lock(const LockWait &wait, std::string *error) {
                 return false;
             }
             double waited = Seconds(start);
-            if (!told && waited >= wait.notice_after) {
+            if (!told && waited >= kNoticeAfterSeconds) {
                 told = true;
                 if (wait.notice != nullptr)
                     wait.notice(Where(path_, 0) + "another run holds it; waiting");

@@ -22,9 +22,9 @@ LoadResult LoadStateFile(const std::string &path, SimMachine *m, std::string *te
 
 // How a run waits for another one that holds the file.
 struct LockWait {
-    double limit = -1;          // seconds until the run gives up; negative: none
-    double notice_after = 1.0;  // seconds until notice is called, once
-    // Told, in one line naming the file, that another run holds it.
+    double limit = -1;  // seconds until the run gives up; negative: none
+    // Told once, in one line naming the file, that another run has held it
+    // for a second: a run that is merely slow says nothing.
     void (*notice)(const std::string &line) = nullptr;
 };
 

@@ -30,14 +30,14 @@ void Put(char c) {
     *g_end++ = c;
 }
 
-void PutText(const char *text) {
+void PutString(const char *text) {
     while (*text != '\0') Put(*text++);
 }
 
 void VPrint(int handle, const char *fmt, va_list ap) {
     g_handle = handle;
     // Every piece of output, a plain character included, goes through one
-    // PutText: a digit string built backwards from the end of this buffer,
+    // PutString: a digit string built backwards from the end of this buffer,
     // an argument string, or the character at its end.
     char digits[12];
     char *const last = digits + sizeof digits - 1;
@@ -74,7 +74,7 @@ void VPrint(int handle, const char *fmt, va_list ap) {
                 break;  // a lone % at the end prints nothing
             }
         }
-        PutText(text);
+        PutString(text);
     }
     Flush();
 }
