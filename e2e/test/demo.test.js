@@ -13,8 +13,7 @@ const { PNG } = require('pngjs');
 const { expect } = require('../lib/expect');
 
 const SHOW = path.join(__dirname, '..', 'show.js');
-const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
-const skip = fs.existsSync(SCRSEL) ? false : 'no SCRSEL.COM at ' + SCRSEL;
+const { SCRSEL, skip } = require('../lib/scrsel');
 
 function show(args) {
   return new Promise((resolve) => {

@@ -13,8 +13,7 @@ const path = require('path');
 const { runDos } = require('../lib/runner');
 const M = require('../../tests/release/manual-text');
 
-const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
-const skip = fs.existsSync(SCRSEL) ? false : 'no SCRSEL.COM at ' + SCRSEL;
+const { SCRSEL, skip } = require('../lib/scrsel');
 const T = { timeout: 120000, skip };
 
 const expect = require('../../tests/expect/expect');

@@ -5,12 +5,9 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('fs');
-const path = require('path');
 const { runDos } = require('../lib/runner');
 
-const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
-const skip = fs.existsSync(SCRSEL) ? false : 'no SCRSEL.COM at ' + SCRSEL;
+const { SCRSEL, skip } = require('../lib/scrsel');
 
 const ROW = 16; // pixel lines per text row
 const PROMPT = 'C:\\>';
