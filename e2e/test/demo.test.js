@@ -103,7 +103,8 @@ function sections(stdout) {
 }
 
 test('each section shows the lines its command added; the command line goes to SCRSEL as it is', { skip, timeout: 120000 }, async () => {
-  const help = fs.readFileSync(path.join(__dirname, '..', '..', 'tests', 'expect', 'help.txt'), 'utf8').replace(/\n+$/, '').split('\n');
+  // without the empty line that ends it, as show.js drops empty rows at the end
+  const help = expect.text('help.txt').replace(/\n+$/, '').split('\n');
   const banner = help[0];
   const runs = [['?'], ['i'], ['v', '-h']];
   const dirs = runs.map(() => fs.mkdtempSync(path.join(os.tmpdir(), 'demo-')));

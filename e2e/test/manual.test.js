@@ -11,12 +11,12 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
 const { runDos } = require('../lib/runner');
+const { expect } = require('../lib/expect');
 const M = require('../../tests/release/manual-text');
 
 const { SCRSEL, skip } = require('../lib/scrsel');
 const T = { timeout: 120000, skip };
 
-const expect = require('../../tests/expect/expect');
 // Each message as far as it is fixed (a bad command's ends with the argument).
 const MESSAGES = fs.readdirSync(path.join(expect.DIR, 'messages')).map((f) => expect.text('messages/' + f).split('%s')[0].trim());
 
@@ -61,8 +61,8 @@ for (const [name, body] of Object.entries(examples)) {
 
       for (const m of MESSAGES) assert.ok(!r.snaps.screen.text.includes(m), name + ' shows ' + m + ':\n' + r.snaps.screen.text);
       const out = r.runs.bat;
-      assert.equal(out.stderr.length, 0, name + ' writes nothing to standard error: ' + new TextDecoder('shift_jis').decode(out.stderr));
-      const echoed = new TextDecoder('shift_jis').decode(out.stdout);
+      assert.equal(out.stderr.length, 0, name + ' writes nothing to standard error: ' + expect.decodeCp932(out.stderr));
+      const echoed = expect.decodeCp932(out.stdout);
       for (const m of MESSAGES) assert.ok(!echoed.includes(m), name + ' writes ' + m + ' to standard output');
     });
   }
