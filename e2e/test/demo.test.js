@@ -106,6 +106,9 @@ test('each section shows the lines its command added; the command line goes to S
   // without the empty line that ends it, as show.js drops empty rows at the end
   const help = expect.text('help.txt').replace(/\n+$/, '').split('\n');
   const banner = help[0];
+  // the report's heading: the line after its banner
+  const report = expect.lines('report/dosbox-x-boot.txt');
+  const heading = report[report.indexOf('') + 1];
   const runs = [['?'], ['i'], ['v', '-h']];
   const dirs = runs.map(() => fs.mkdtempSync(path.join(os.tmpdir(), 'demo-')));
   try {
@@ -122,7 +125,7 @@ test('each section shows the lines its command added; the command line goes to S
     assert.deepEqual(question[1][1].filter((l) => l !== '' && help.includes(l)), help.slice(0, 2));
 
     // i twice: each section holds one report, the same one
-    assert.ok(info[0][1].includes('== System information =='), info[0][1].join('\n'));
+    assert.ok(info[0][1].includes(heading), info[0][1].join('\n'));
     assert.deepEqual(info[1][1], info[0][1]);
     assert.equal(info[0][1].filter((l) => l === banner).length, 1);
 
