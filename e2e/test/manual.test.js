@@ -22,10 +22,10 @@ const MESSAGES = fs.readdirSync(path.join(expect.DIR, 'messages')).map((f) => ex
 
 // The machines, and what each example must leave on them: scan mode
 // (08h 24 kHz, 0Ch 31 kHz), screen mode byte, text lines, exit status.
-const MACHINES = { plain: [], 'TT-API': ['TT.COM'] };
+const MACHINES = { 'no driver': [], 'TT-API': ['TT.COM'] };
 const EFFECTS = {
-  'AUTOEXEC.BAT': { plain: [0x0c, 0x21, 25, 0], 'TT-API': [0x0c, 0x21, 25, 0] },
-  '31KHZ30.BAT': { plain: [0x0c, 0x21, 25, 0], 'TT-API': [0x0c, 0x21, 30, 0] },
+  'AUTOEXEC.BAT': { 'no driver': [0x0c, 0x21, 25, 0], 'TT-API': [0x0c, 0x21, 25, 0] },
+  '31KHZ30.BAT': { 'no driver': [0x0c, 0x21, 25, 0], 'TT-API': [0x0c, 0x21, 30, 0] },
 };
 
 const examples = M.batchFiles(M.manual('ja'));
@@ -37,7 +37,7 @@ test('every batch file example of the manuals has its effect here', () => {
 
 for (const [name, body] of Object.entries(examples)) {
   for (const [machine, drivers] of Object.entries(MACHINES)) {
-    test(name + ' from the manuals, on a PC-98 with ' + (drivers.length ? 'TT-API' : 'no driver'), T, async () => {
+    test(name + ' from the manuals, on a PC-98 with ' + machine, T, async () => {
       assert.ok(EFFECTS[name], 'no expected effect for ' + name);
       const files = { 'SCRSEL.COM': SCRSEL, [name]: Buffer.from(body.join('\r\n') + '\r\n', 'latin1') };
       const r = await runDos({
