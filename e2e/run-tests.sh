@@ -14,6 +14,6 @@ bash install-packages.sh
 node lib/fixtures.js >/dev/null
 
 export SCRSEL_COM="$(realpath -m "${SCRSEL_COM:-../build-dos/SCRSEL.COM}")"
-# One test file per CPU: Node's default leaves one CPU out, which on two
-# runs the files one after another, each boot on one CPU.
+# One test file per CPU: Node's default leaves one CPU out, which on a
+# two-CPU machine runs the files one after another, on one of them.
 exec node --test --test-concurrency="$(nproc)" test/

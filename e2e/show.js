@@ -19,6 +19,7 @@
 const fs = require('fs');
 const path = require('path');
 const { runDos, BATCH_LINE_MAX } = require('./lib/runner');
+const { SCRSEL, skip: missing } = require('./lib/scrsel');
 
 const USAGE = 'usage: scripts/demo [--no-egc] [--drivers] [--out DIR] [--] [command [switches...]]';
 const COMMAND = 'SCRSEL.COM';
@@ -91,12 +92,11 @@ function section(before, after, empty) {
 
 async function main() {
   const opts = parseArgs(process.argv.slice(2));
-  const scrsel = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', 'build-dos', 'SCRSEL.COM'));
-  if (!fs.existsSync(scrsel)) fail('demo: no SCRSEL.COM at ' + scrsel + ' (build it, or set SCRSEL_COM)');
+  if (missing) fail('demo: ' + missing + ' (build it, or set SCRSEL_COM)');
   const args = opts.args.join(' ');
   const r = await runDos({
     egc: opts.egc,
-    files: { [COMMAND]: scrsel },
+    files: { [COMMAND]: SCRSEL },
     steps: [
       ...(opts.drivers ? ['TT.COM', 'B30.COM', 'XS.COM'] : []),
       'cls',

@@ -9,8 +9,9 @@ const expect = require('../../tests/expect/expect');
 
 // The file as text with CR LF, and as the CP932 bytes of that; arg (a
 // string, or bytes for dosBytes) goes in its %s.
-const dosText = (name, arg) => (arg === undefined ? expect.crlf(expect.text(name)) : expect.fill(expect.crlf(expect.text(name)), arg));
-const dosBytes = (name, arg) => (arg === undefined ? expect.dos(name) : expect.fill(expect.dos(name), arg));
+const filled = (str, arg) => (arg === undefined ? str : expect.fill(str, arg));
+const dosText = (name, arg) => filled(expect.crlf(expect.text(name)), arg);
+const dosBytes = (name, arg) => filled(expect.dos(name), arg);
 
 // What SCRSEL wrote, against the file: as text first, so that a difference
 // reads as Japanese, then byte for byte.

@@ -144,6 +144,9 @@ const STEP_KINDS = {
   },
 };
 
+// Where the kinds' results land in r: runs, execs, snaps, ...
+const RESULTS = Object.values(STEP_KINDS).flatMap((k) => (k.into ? [k.into] : []));
+
 function kindOf(step) {
   const name = Object.keys(STEP_KINDS).find((k) => k in step);
   if (!name) throw new Error('unknown step ' + JSON.stringify(step));
@@ -327,7 +330,7 @@ async function runDos({ egc = true, cputype, files = {}, steps = [], outputs = [
     const present = await m.listFiles();
     const get = async (name) => (present.has(name) ? m.readFile(name) : null);
     const result = { console: m.console, files: {}, timings: { bootMs, runMs } };
-    for (const kind of Object.values(STEP_KINDS)) if (kind.into) result[kind.into] = {};
+    for (const into of RESULTS) result[into] = {};
     for (const r of reads) {
       const bufs = [];
       for (const f of r.files) bufs.push(await get(f));
@@ -376,8 +379,7 @@ async function runParts(machine, parts) {
   });
   return parts.map((p, i) => {
     const own = { console: r.console, timings: r.timings, files: Object.fromEntries(p.outputs.map((f) => [f, r.files[f]])) };
-    for (const { into } of Object.values(STEP_KINDS)) {
-      if (!into) continue;
+    for (const into of RESULTS) {
       const mine = Object.entries(r[into]).filter(([id]) => id.startsWith(i + '/'));
       own[into] = Object.fromEntries(mine.map(([id, result]) => [id.slice(id.indexOf('/') + 1), result]));
     }

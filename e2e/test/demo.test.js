@@ -13,8 +13,7 @@ const { PNG } = require('pngjs');
 const { expect } = require('../lib/expect');
 
 const SHOW = path.join(__dirname, '..', 'show.js');
-const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
-const skip = fs.existsSync(SCRSEL) ? false : 'no SCRSEL.COM at ' + SCRSEL;
+const { SCRSEL, skip } = require('../lib/scrsel');
 
 function show(args) {
   return new Promise((resolve) => {
@@ -104,8 +103,12 @@ function sections(stdout) {
 }
 
 test('each section shows the lines its command added; the command line goes to SCRSEL as it is', { skip, timeout: 120000 }, async () => {
-  const help = fs.readFileSync(path.join(__dirname, '..', '..', 'tests', 'expect', 'help.txt'), 'utf8').replace(/\n+$/, '').split('\n');
+  // without the empty line that ends it, as show.js drops empty rows at the end
+  const help = expect.text('help.txt').replace(/\n+$/, '').split('\n');
   const banner = help[0];
+  // the report's heading: the line after its banner
+  const report = expect.lines('report/dosbox-x-boot.txt');
+  const heading = report[report.indexOf('') + 1];
   const runs = [['?'], ['i'], ['v', '-h']];
   const dirs = runs.map(() => fs.mkdtempSync(path.join(os.tmpdir(), 'demo-')));
   try {
@@ -122,7 +125,7 @@ test('each section shows the lines its command added; the command line goes to S
     assert.deepEqual(question[1][1].filter((l) => l !== '' && help.includes(l)), help.slice(0, 2));
 
     // i twice: each section holds one report, the same one
-    assert.ok(info[0][1].includes('== System information =='), info[0][1].join('\n'));
+    assert.ok(info[0][1].includes(heading), info[0][1].join('\n'));
     assert.deepEqual(info[1][1], info[0][1]);
     assert.equal(info[0][1].filter((l) => l === banner).length, 1);
 

@@ -13,7 +13,7 @@ const { execFileSync } = require('child_process');
 const { runDos } = require('../lib/runner');
 const { assertPrints } = require('../lib/expect');
 
-const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
+const { SCRSEL } = require('../lib/scrsel');
 const ELF = path.join(path.dirname(SCRSEL), 'scrsel.elf');
 const skip = fs.existsSync(SCRSEL) && fs.existsSync(ELF) ? false : 'no SCRSEL.COM with scrsel.elf at ' + SCRSEL;
 const T = { timeout: 120000, skip };

@@ -11,22 +11,21 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
 const { runDos } = require('../lib/runner');
+const { expect } = require('../lib/expect');
 const M = require('../../tests/release/manual-text');
 
-const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
-const skip = fs.existsSync(SCRSEL) ? false : 'no SCRSEL.COM at ' + SCRSEL;
+const { SCRSEL, skip } = require('../lib/scrsel');
 const T = { timeout: 120000, skip };
 
-const expect = require('../../tests/expect/expect');
 // Each message as far as it is fixed (a bad command's ends with the argument).
 const MESSAGES = fs.readdirSync(path.join(expect.DIR, 'messages')).map((f) => expect.text('messages/' + f).split('%s')[0].trim());
 
 // The machines, and what each example must leave on them: scan mode
 // (08h 24 kHz, 0Ch 31 kHz), screen mode byte, text lines, exit status.
-const MACHINES = { plain: [], 'TT-API': ['TT.COM'] };
+const MACHINES = { 'no driver': [], 'TT-API': ['TT.COM'] };
 const EFFECTS = {
-  'AUTOEXEC.BAT': { plain: [0x0c, 0x21, 25, 0], 'TT-API': [0x0c, 0x21, 25, 0] },
-  '31KHZ30.BAT': { plain: [0x0c, 0x21, 25, 0], 'TT-API': [0x0c, 0x21, 30, 0] },
+  'AUTOEXEC.BAT': { 'no driver': [0x0c, 0x21, 25, 0], 'TT-API': [0x0c, 0x21, 25, 0] },
+  '31KHZ30.BAT': { 'no driver': [0x0c, 0x21, 25, 0], 'TT-API': [0x0c, 0x21, 30, 0] },
 };
 
 const examples = M.batchFiles(M.manual('ja'));
@@ -38,7 +37,7 @@ test('every batch file example of the manuals has its effect here', () => {
 
 for (const [name, body] of Object.entries(examples)) {
   for (const [machine, drivers] of Object.entries(MACHINES)) {
-    test(name + ' from the manuals, on a PC-98 with ' + (drivers.length ? 'TT-API' : 'no driver'), T, async () => {
+    test(name + ' from the manuals, on a PC-98 with ' + machine, T, async () => {
       assert.ok(EFFECTS[name], 'no expected effect for ' + name);
       const files = { 'SCRSEL.COM': SCRSEL, [name]: Buffer.from(body.join('\r\n') + '\r\n', 'latin1') };
       const r = await runDos({
@@ -62,8 +61,8 @@ for (const [name, body] of Object.entries(examples)) {
 
       for (const m of MESSAGES) assert.ok(!r.snaps.screen.text.includes(m), name + ' shows ' + m + ':\n' + r.snaps.screen.text);
       const out = r.runs.bat;
-      assert.equal(out.stderr.length, 0, name + ' writes nothing to standard error: ' + new TextDecoder('shift_jis').decode(out.stderr));
-      const echoed = new TextDecoder('shift_jis').decode(out.stdout);
+      assert.equal(out.stderr.length, 0, name + ' writes nothing to standard error: ' + expect.decodeCp932(out.stderr));
+      const echoed = expect.decodeCp932(out.stdout);
       for (const m of MESSAGES) assert.ok(!echoed.includes(m), name + ' writes ' + m + ' to standard output');
     });
   }

@@ -10,14 +10,14 @@ const fs = require('fs');
 const path = require('path');
 const { sharedBoot } = require('../lib/runner');
 const { assertPrints, expect } = require('../lib/expect');
+const M = require('../../tests/release/manual-text');
 
 const RELEASE = path.resolve(process.env.SCRSEL_RELEASE || path.join(__dirname, '..', '..', 'build-release'));
 const skip = fs.existsSync(path.join(RELEASE, 'scrsl160.hdm')) ? false : 'no release at ' + RELEASE + ': run cmake --workflow --preset release';
 const T = { timeout: 120000, skip };
 
 // The same decoder as the screen's, so that the two read alike.
-const sjis = new TextDecoder('shift_jis');
-const lines = (buf) => sjis.decode(buf).split('\r\n');
+const lines = (buf) => expect.decodeCp932(buf).split('\r\n');
 const manual = (name) => lines(fs.readFileSync(path.join(RELEASE, name)));
 const run = (args, id) => ({ run: 'A:\\SCRSEL.COM', args, id });
 
@@ -28,14 +28,13 @@ const BANNER = expect.lines('help.txt')[0];
 const HELP_END = lastLine('help.txt');
 const REPORT_END = lastLine('report/default.txt');
 
-// The lines of a manual's sample (indented four spaces) from its n-th
-// banner line to the line `last`.
+// The n-th of a manual's samples that opens with the banner, up to its
+// line `last`.
 function quoted(text, n, last) {
-  const sample = text.map((l) => (l.startsWith('    ') ? l.slice(4) : l === '' ? '' : null));
-  let at = -1;
-  for (let i = 0; i < n; i++) at = sample.indexOf(BANNER, at + 1);
-  assert.ok(at >= 0, 'the manual quotes the banner ' + n + ' times');
-  return sample.slice(at, sample.indexOf(last, at) + 1);
+  const found = M.samples(text.join('\n')).filter((s) => s.text[0] === BANNER);
+  assert.ok(found.length >= n, 'the manual quotes the banner ' + n + ' times');
+  const sample = found[n - 1].text;
+  return sample.slice(0, sample.indexOf(last) + 1);
 }
 
 // Both images in one boot, one after the other as A:.

@@ -4,13 +4,10 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('fs');
-const path = require('path');
 const { runDos, sharedBoot } = require('../lib/runner');
 const { assertPrints, dosBytes, modeCommands } = require('../lib/expect');
 
-const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
-const skip = fs.existsSync(SCRSEL) ? false : 'no SCRSEL.COM at ' + SCRSEL;
+const { SCRSEL, skip } = require('../lib/scrsel');
 const T = { timeout: 120000, skip };
 
 const files = { 'SCRSEL.COM': SCRSEL };

@@ -5,12 +5,9 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('fs');
-const path = require('path');
 const { runDos } = require('../lib/runner');
 
-const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
-const skip = fs.existsSync(SCRSEL) ? false : 'no SCRSEL.COM at ' + SCRSEL;
+const { SCRSEL, skip } = require('../lib/scrsel');
 
 const ROW = 16; // pixel lines per text row
 const PROMPT = 'C:\\>';
@@ -22,11 +19,9 @@ const FORTY = Array.from({ length: 40 }, (_, i) => 'line ' + (i + 1) + '\r\n').j
 // left, shows the same pixels as row `at` of frame b.
 function sameCells(a, row, b, at, cols) {
   if ((row + 1) * ROW > a.height || (at + 1) * ROW > b.height) return false;
-  for (let y = 0; y < ROW; y++) {
-    const pa = ((row * ROW + y) * a.width) * 4;
-    const pb = ((at * ROW + y) * b.width) * 4;
-    if (!a.rgba.subarray(pa, pa + cols * 32).equals(b.rgba.subarray(pb, pb + cols * 32))) return false;
-  }
+  // pixel line y of text row r, as a Buffer over the frame's own bytes
+  const line = (f, r, y) => Buffer.from(f.rgba.buffer, f.rgba.byteOffset + (r * ROW + y) * f.width * 4, cols * 32);
+  for (let y = 0; y < ROW; y++) if (!line(a, row, y).equals(line(b, at, y))) return false;
   return true;
 }
 
@@ -47,11 +42,11 @@ test('with the TT stand-in the last row MS-DOS writes is on the screen after t, 
     steps,
   });
   // the same two lines at the top of a 25-row screen, as DOSBox-X draws them
-  const ref = { ...r.snaps.ref, rgba: Buffer.from(r.snaps.ref.rgba) };
+  const ref = r.snaps.ref;
   assert.deepEqual(ref.text.split('\n').slice(0, 2), ['line 40', PROMPT]);
 
   for (const [cmd, frame, last] of CASES) {
-    const snap = { ...r.snaps[cmd], rgba: Buffer.from(r.snaps[cmd].rgba) };
+    const snap = r.snaps[cmd];
     assert.deepEqual(r.execs['run ' + cmd], { status: 0, termination: 0 }, cmd);
     assert.equal(snap.lastLine, last, cmd + ': the MS-DOS last-line byte');
     assert.deepEqual(snap.text.split('\n').slice(last - 1, last + 1), ['line 40', PROMPT], cmd + ': text VRAM');
