@@ -139,6 +139,18 @@ test("the page's command table: the help screen's letters, and each mode's facts
   }
 });
 
+// Each "SCRSEL X Enter" of the page's way back from a dark screen, with
+// the scan rate named after it, in both languages.
+test('the way back from a dark screen: each letter sets the scan rate the page names', () => {
+  const hazard = /<p class="hazard">([\s\S]*?)<\/p>/.exec(fs.readFileSync(path.join(__dirname, '..', 'index.html'), 'utf8'))[1];
+  for (const lang of ['ja', 'en']) {
+    const text = new RegExp('<span lang="' + lang + '">([^<]*)</span>').exec(hazard)[1];
+    const ways = [...text.matchAll(/SCRSEL ([A-Za-z]) Enter.*?\b(24|31) ?kHz/g)];
+    assert.deepEqual(ways.map((w) => Number(w[2])).sort(), [24, 31], lang + ': a way back to each rate');
+    for (const [way, letter, kHz] of ways) assert.equal(COMMANDS.find((c) => c.letter === letter.toLowerCase())?.scan, Number(kHz), lang + ': ' + way);
+  }
+});
+
 test('loads until ready; v gives 640x480 and n 640x400; PNG of the current frame', T, async () => {
   const downloads = path.join(scratch, 'downloads');
   const page = await openPage(async (p) => {
