@@ -124,7 +124,11 @@ async function main() {
   return r.execs.cmd.status || r.execs.info.status;
 }
 
-main().then(
-  (status) => (process.exitCode = status),
-  (err) => fail('demo: ' + (err && err.message ? err.message : err)),
-);
+module.exports = { parseArgs };
+
+if (require.main === module) {
+  main().then(
+    (status) => (process.exitCode = status),
+    (err) => fail('demo: ' + (err && err.message ? err.message : err)),
+  );
+}

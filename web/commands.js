@@ -9,28 +9,31 @@
 //   needs   what the machine must have: 'bios' the extended CRT BIOS,
 //           'tt' TT-API (for 30 lines), '256' 0000:045Ch's 256-colour bit
 //   what    the mode: graphics, colours, text, scan rate (ja, en)
-//   need    what it needs, in words (ja, en); absent for i and ?
+//   need    what it needs, in words (ja, en): NEED's entry for its needs,
+//           absent for i and ?
 'use strict';
 (function (root) {
-  const BIOS = { ja: '拡張 CRT-BIOS が必要', en: 'needs the extended CRT BIOS' };
-  const BIOS_TT = {
-    ja: '拡張 CRT-BIOS と、30 行には TT-API が必要（TT-API がなければ 25 行で、終了ステータス 1）',
-    en: 'needs the extended CRT BIOS, and TT-API for 30 lines (without it: 25 lines, exit status 1)',
+  const NEED = {
+    bios: { ja: '拡張 CRT-BIOS が必要', en: 'needs the extended CRT BIOS' },
+    'bios tt': {
+      ja: '拡張 CRT-BIOS と、30 行には TT-API が必要（TT-API がなければ 25 行で、終了ステータス 1）',
+      en: 'needs the extended CRT BIOS, and TT-API for 30 lines (without it: 25 lines, exit status 1)',
+    },
+    'bios 256': { ja: '拡張 CRT-BIOS と、0000:045Ch の 256 色のビットが必要', en: "needs the extended CRT BIOS and 0000:045Ch's 256-colour bit" },
   };
-  const BIOS_256 = { ja: '拡張 CRT-BIOS と、0000:045Ch の 256 色のビットが必要', en: "needs the extended CRT BIOS and 0000:045Ch's 256-colour bit" };
   const COMMANDS = [
-    { letter: 'n', scan: 24, needs: ['bios'], need: BIOS, what: { ja: '640×400・8/16 色・テキスト 80×25・24kHz', en: '640×400, 8/16 colours, text 80×25, 24 kHz' } },
-    { letter: 'h', scan: 31, needs: ['bios'], need: BIOS, what: { ja: '640×400・8/16 色・テキスト 80×25・31kHz', en: '640×400, 8/16 colours, text 80×25, 31 kHz' } },
-    { letter: 't', scan: 24, needs: ['bios', 'tt'], need: BIOS_TT, what: { ja: '640×400・8/16 色・テキスト 80×30・24kHz', en: '640×400, 8/16 colours, text 80×30, 24 kHz' } },
-    { letter: 'u', scan: 31, needs: ['bios', 'tt'], need: BIOS_TT, what: { ja: '640×400・8/16 色・テキスト 80×30・31kHz', en: '640×400, 8/16 colours, text 80×30, 31 kHz' } },
-    { letter: 'v', scan: 31, needs: ['bios'], need: BIOS, what: { ja: '640×480・256 色・テキスト 80×30・31kHz', en: '640×480, 256 colours, text 80×30, 31 kHz' } },
-    { letter: 'x', scan: 31, needs: ['bios'], need: BIOS, what: { ja: '640×480・8/16 色・テキスト 80×30・31kHz', en: '640×480, 8/16 colours, text 80×30, 31 kHz' } },
-    { letter: 'w', scan: 31, needs: ['bios'], need: BIOS, what: { ja: '640×480・256 色・テキスト 80×25・31kHz', en: '640×480, 256 colours, text 80×25, 31 kHz' } },
-    { letter: 'm', scan: 24, needs: ['bios', '256'], need: BIOS_256, what: { ja: '640×400・256 色・テキスト 80×25・24kHz', en: '640×400, 256 colours, text 80×25, 24 kHz' } },
-    { letter: 'o', scan: 31, needs: ['bios', '256'], need: BIOS_256, what: { ja: '640×400・256 色・テキスト 80×25・31kHz', en: '640×400, 256 colours, text 80×25, 31 kHz' } },
+    { letter: 'n', scan: 24, needs: ['bios'], what: { ja: '640×400・8/16 色・テキスト 80×25・24kHz', en: '640×400, 8/16 colours, text 80×25, 24 kHz' } },
+    { letter: 'h', scan: 31, needs: ['bios'], what: { ja: '640×400・8/16 色・テキスト 80×25・31kHz', en: '640×400, 8/16 colours, text 80×25, 31 kHz' } },
+    { letter: 't', scan: 24, needs: ['bios', 'tt'], what: { ja: '640×400・8/16 色・テキスト 80×30・24kHz', en: '640×400, 8/16 colours, text 80×30, 24 kHz' } },
+    { letter: 'u', scan: 31, needs: ['bios', 'tt'], what: { ja: '640×400・8/16 色・テキスト 80×30・31kHz', en: '640×400, 8/16 colours, text 80×30, 31 kHz' } },
+    { letter: 'v', scan: 31, needs: ['bios'], what: { ja: '640×480・256 色・テキスト 80×30・31kHz', en: '640×480, 256 colours, text 80×30, 31 kHz' } },
+    { letter: 'x', scan: 31, needs: ['bios'], what: { ja: '640×480・8/16 色・テキスト 80×30・31kHz', en: '640×480, 8/16 colours, text 80×30, 31 kHz' } },
+    { letter: 'w', scan: 31, needs: ['bios'], what: { ja: '640×480・256 色・テキスト 80×25・31kHz', en: '640×480, 256 colours, text 80×25, 31 kHz' } },
+    { letter: 'm', scan: 24, needs: ['bios', '256'], what: { ja: '640×400・256 色・テキスト 80×25・24kHz', en: '640×400, 256 colours, text 80×25, 24 kHz' } },
+    { letter: 'o', scan: 31, needs: ['bios', '256'], what: { ja: '640×400・256 色・テキスト 80×25・31kHz', en: '640×400, 256 colours, text 80×25, 31 kHz' } },
     { letter: 'i', scan: null, needs: [], what: { ja: 'システム情報: BIOS、画面モード、30 行ドライバ', en: 'system information: BIOS, screen mode, 30-line drivers' } },
     { letter: '?', scan: null, needs: [], what: { ja: 'ヘルプ画面', en: 'help screen' } },
-  ];
+  ].map((command) => ({ ...command, need: NEED[command.needs.join(' ')] }));
   if (typeof module === 'object' && module.exports) module.exports = { COMMANDS };
   else root.scrselCommands = COMMANDS;
 })(globalThis);

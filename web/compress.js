@@ -71,9 +71,8 @@ function filesUnder(dir) {
 }
 
 // Writes the copies for every file under dir that is worth it; a copy no
-// smaller than its file is left out. Returns the paths written.
+// smaller than its file is left out.
 function compressSite(dir) {
-  const written = [];
   for (const file of filesUnder(dir)) {
     if (!COMPRESSIBLE.has(path.extname(file).toLowerCase())) continue;
     const bytes = fs.readFileSync(file);
@@ -82,10 +81,8 @@ function compressSite(dir) {
       const out = compressed(copy, bytes);
       if (out.length >= bytes.length) continue;
       fs.writeFileSync(file + copy.suffix, out);
-      written.push(file + copy.suffix);
     }
   }
-  return written;
 }
 
 module.exports = { compressSite, COPIES };

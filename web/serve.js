@@ -114,8 +114,7 @@ async function answer(root, req, res, log) {
     plain(res, 400, 'bad request\n');
     return;
   }
-  const file = path.join(root, rel);
-  const raw = file.startsWith(root + path.sep) ? await openInside(root, file) : null;
+  const raw = await openInside(root, path.join(root, rel));
   if (!raw) {
     plain(res, 404, 'not found\n');
     return;

@@ -15,20 +15,13 @@ const { PNG } = require('pngjs');
 const { build } = require('../build');
 const { serve } = require('../serve');
 const { runDos } = require('../../e2e/lib/runner');
+const { expect, helpCommands } = require('../../e2e/lib/expect');
 const { launchChromium } = require('./chromium');
 const { COMMANDS } = require('../commands');
 
 const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
 const T = { timeout: 120000 };
 const ROW = 16; // pixels per text row, 25 or 30 rows alike
-const EXPECT = path.join(__dirname, '..', '..', 'tests', 'expect');
-
-// The lines of an expected output (tests/expect/README.md), with `%s`
-// filled in where given.
-function expected(name, arg) {
-  const text = fs.readFileSync(path.join(EXPECT, name), 'utf8').replace('%s', arg);
-  return text.replace(/\n$/, '').split('\n');
-}
 
 let browser;
 let site;
@@ -123,25 +116,15 @@ async function rowOf(page, ref) {
   assert.fail('the page does not show these rows as DOSBox-X draws them:\n' + ref.lines.join('\n'));
 }
 
-// The command list of the help screen: letter and the rest of its line.
-function helpCommands() {
-  const help = expected('help.txt');
-  return help
-    .slice(help.findIndex((l) => l.startsWith('Command:')))
-    .map((l) => /^(?:Command:)? +(\S) (.+)$/.exec(l))
-    .filter(Boolean)
-    .map(([, letter, rest]) => ({ letter, rest }));
-}
-
 // Each button in the group of its scan rate, in the table's order there.
 const BUTTONS = [24, 31, null].flatMap((scan) => COMMANDS.filter((c) => c.scan === scan).map((c) => [c.letter, String(scan ?? '')]));
 
 test("the page's command table: the help screen's letters, and each mode's facts as its help line gives them", () => {
   const help = helpCommands();
   assert.deepEqual(COMMANDS.map((c) => c.letter), help.map((h) => h.letter));
-  for (const [i, { letter, rest }] of help.entries()) {
+  for (const [i, { letter, text }] of help.entries()) {
     const row = COMMANDS[i];
-    const mode = /^Graphics (\d+)\*(\d+) (8\/16colors|256 colors) Text 80\*(\d+)(n?) +(\d+) kHz mode$/.exec(rest);
+    const mode = /^Graphics (\d+)\*(\d+) (8\/16colors|256 colors) Text 80\*(\d+)(n?) +(\d+) kHz mode$/.exec(text);
     if (!mode) {
       assert.equal(row.scan, null, letter);
       continue;
@@ -153,6 +136,18 @@ test("the page's command table: the help screen's letters, and each mode's facts
     for (const part of [width + '×' + height, c + ' colours', 'text 80×' + lines, kHz + ' kHz']) assert.ok(row.what.en.includes(part), letter + ': ' + part);
     for (const part of [width + '×' + height, c + ' 色', '80×' + lines, kHz + 'kHz']) assert.ok(row.what.ja.includes(part), letter + ': ' + part);
     if (byDriver) assert.match(row.need.en + row.need.ja, /TT-API.*TT-API/, letter + ': says TT-API is needed, in both languages');
+  }
+});
+
+// Each "SCRSEL X Enter" of the page's way back from a dark screen, with
+// the scan rate named after it, in both languages.
+test('the way back from a dark screen: each letter sets the scan rate the page names', () => {
+  const hazard = /<p class="hazard">([\s\S]*?)<\/p>/.exec(fs.readFileSync(path.join(__dirname, '..', 'index.html'), 'utf8'))[1];
+  for (const lang of ['ja', 'en']) {
+    const text = new RegExp('<span lang="' + lang + '">([^<]*)</span>').exec(hazard)[1];
+    const ways = [...text.matchAll(/SCRSEL ([A-Za-z]) Enter.*?\b(24|31) ?kHz/g)];
+    assert.deepEqual(ways.map((w) => Number(w[2])).sort(), [24, 31], lang + ': a way back to each rate');
+    for (const [way, letter, kHz] of ways) assert.equal(COMMANDS.find((c) => c.letter === letter.toLowerCase())?.scan, Number(kHz), lang + ': ' + way);
   }
 });
 
@@ -212,9 +207,9 @@ test('loads until ready; v gives 640x480 and n 640x400; PNG of the current frame
 
 test('i shows the report as DOSBox-X draws it; typed keys go to the machine', T, async () => {
   const [report, bad, page] = await Promise.all([reference({ args: 'i' }), reference({ args: '9-?x/' }), openPage()]);
-  const bios = expected('report/default.txt');
+  const bios = expect.lines('report/default.txt');
   assert.ok(report.lines.includes(bios[bios.indexOf('[BIOS Information]') + 1]), 'the report');
-  assert.deepEqual(bad.lines, expected('messages/bad-command.txt', '9-?x/'));
+  assert.deepEqual(bad.lines, expect.fill(expect.text('messages/bad-command.txt'), '9-?x/').split('\n').slice(0, -1));
   await until(page, 'ready');
   await command(page, 'i');
   assert.equal(await rowOf(page, report), 1, 'below the command line');
@@ -239,7 +234,7 @@ test('i shows the report as DOSBox-X draws it; typed keys go to the machine', T,
 
 test('without the extended CRT BIOS v is refused', T, async () => {
   const [refused, page] = await Promise.all([reference({ egc: false, args: 'v' }), openPage()]);
-  assert.deepEqual(refused.lines, expected('messages/not-available.txt'));
+  assert.deepEqual(refused.lines, expect.lines('messages/not-available.txt'));
   await until(page, 'ready');
   assert.equal(await shown(page, '[data-note="no-bios"]'), false);
   await page.click('#egc');
@@ -257,7 +252,7 @@ test('without the extended CRT BIOS v is refused', T, async () => {
 test('t without TT-API: 25 lines, status 1 and a note; the drivers panel loads the three, t then gives 30 rows and i lists them', T, async () => {
   const drivers = ['TT.COM', 'B30.COM', 'XS.COM'];
   const [report, page] = await Promise.all([reference({ drivers, args: 'i' }), openPage()]);
-  const present = expected('report/all-drivers.txt').filter((l) => l.endsWith('が存在します。'));
+  const present = expect.lines('report/all-drivers.txt').filter((l) => l.endsWith('が存在します。'));
   assert.equal(present.length, 3);
   for (const line of present) assert.ok(report.lines.includes(line), line);
   await until(page, 'ready');

@@ -92,7 +92,7 @@ test.after(() => {
 // One request with the target exactly as given.
 function request(target, { method = 'GET', headers = {} } = {}) {
   return new Promise((resolve, reject) => {
-    const req = http.request(url.replace(/\/$/, '') + (target.startsWith('/') ? '' : '/'), { method, headers, path: target, agent: false }, (res) => {
+    const req = http.request(url, { method, headers, path: target, agent: false }, (res) => {
       const chunks = [];
       res.on('data', (c) => chunks.push(c));
       res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
