@@ -2,8 +2,8 @@
 // Reads the manuals' sources (docs/manual/*.txt) by the conventions they
 // are written in, so that the tests check what the user reads: output
 // samples, quoted program texts, batch file examples, the ways back from a
-// dark screen and the table of commands by scan rate. docs/manual/README.md
-// names the conventions.
+// dark screen, the table of commands by scan rate, the install example and
+// the examples of switches. docs/manual/README.md names the conventions.
 
 const fs = require('fs');
 const path = require('path');
@@ -86,4 +86,21 @@ function scanTable(text) {
   return out;
 }
 
-module.exports = { ROOT, LANGS, manual, lines, samples, quotes, batchFiles, waysBack, scanTable };
+// What the user types at the prompt: "  A>COPY ...".
+function prompts(text) {
+  return lines(text).flatMap((l, i) => {
+    const m = /^ {2}A>(\S.*)$/.exec(l);
+    return m ? [{ line: i + 1, text: m[1] }] : [];
+  });
+}
+
+// The examples of switches: "  例  SCRSEL v -t      SCRSEL x -V -t", the
+// command lines three spaces or more apart ("  Examples   ..." in English).
+function switchExamples(text) {
+  return lines(text).flatMap((l) => {
+    const m = /^ {2}(?:例|Examples) {2,}(SCRSEL .*)$/.exec(l);
+    return m ? m[1].split(/ {3,}/) : [];
+  });
+}
+
+module.exports = { ROOT, LANGS, manual, lines, samples, quotes, batchFiles, waysBack, scanTable, prompts, switchExamples };

@@ -14,6 +14,7 @@ const crypto = require('crypto');
 const { execFileSync } = require('child_process');
 const { dosTime, fatRoot, zipEntries, lzhHeaders, crc16 } = require('./readers');
 const expect = require('../expect/expect');
+const M = require('./manual-text');
 
 const ROOT = path.join(__dirname, '..', '..');
 const DIR = path.resolve(process.env.SCRSEL_RELEASE || path.join(ROOT, 'build-release'));
@@ -160,6 +161,32 @@ test('manuals: CP932, CR LF, at most 78 columns, the sources converted', () => {
     assert.ok(text.includes('Copyright (c) 2026 the SCRSEL authors\r\n'), name + ' names the authors');
     assert.ok(text.includes(licence.slice(licence.indexOf('Permission')).replace(/\n/g, '\r\n')), name + ' holds the MIT licence');
   }
+});
+
+// The install example, "A>COPY B:\SCRSEL.COM A:\DOS", names a file that
+// the floppy holds at its root, and "A>MORE < SCRSEL.DOC" the manual that
+// shows it.
+test('manuals: the install example copies from the floppy, and MORE reads the manual itself', () => {
+  const onFloppy = fatRoot(read(STEM + '.hdm')).entries.map((e) => e.name + '.' + e.ext);
+  const copies = MANUALS.map(([name, source]) => {
+    const typed = M.prompts(M.manual(source.replace(/\.txt$/, '')));
+    const copied = [];
+    for (const { line, text } of typed) {
+      const where = source + ':' + line + ': ' + text;
+      let m;
+      if ((m = /^COPY B:\\(\S+) A:\\\S*$/.exec(text))) {
+        assert.ok(onFloppy.includes(m[1]), where + ': a file of the floppy');
+        copied.push(text);
+      } else if ((m = /^MORE < (\S+)$/.exec(text))) {
+        assert.equal(m[1], name, where + ': the manual itself');
+      } else {
+        assert.fail(where + ': a command that this test does not know');
+      }
+    }
+    assert.ok(copied.some((t) => t.includes('\\SCRSEL.COM ')), source + ' shows how to copy SCRSEL.COM');
+    return copied;
+  });
+  assert.deepEqual(copies[1], copies[0], 'the same copying in both manuals');
 });
 
 // Every command letter and switch, with what the manual must say of it
