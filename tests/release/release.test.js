@@ -158,7 +158,7 @@ test('manuals: CP932, CR LF, at most 78 columns, the sources converted', () => {
     assert.equal(text, fs.readFileSync(path.join(ROOT, 'docs', 'manual', source), 'utf8').replace(/\n/g, '\r\n'), name);
     assert.ok(text.startsWith(BANNER + ' '), name + ' names the version');
     const licence = fs.readFileSync(path.join(ROOT, 'LICENSE'), 'utf8');
-    assert.ok(text.includes('Copyright (c) 2026 the SCRSEL authors\r\n'), name + ' names the authors');
+    assert.ok(text.includes(/^Copyright .*$/m.exec(licence)[0] + '\r\n'), name + ' names the authors, as LICENSE does');
     assert.ok(text.includes(licence.slice(licence.indexOf('Permission')).replace(/\n/g, '\r\n')), name + ' holds the MIT licence');
   }
 });
@@ -190,19 +190,24 @@ test('manuals: the install example copies from the floppy, and MORE reads the ma
 });
 
 // Every command letter and switch, with what the manual must say of it
-// (compared without white space, so that wrapping does not matter).
+// (compared without white space, so that wrapping does not matter). A mode
+// command's line says what its line of the help screen says, and some add a
+// note.
+const TT_NOTE = ['30 行は TT-API があるときだけです。ないと 25 行で、終了ステータスは 1 です。',
+  '30 lines only with TT-API; without it 25 lines and exit status 1.'];
+const NO_COLOUR = ['色数は設定しません', 'sets no colour mode'];
+const NOTES = { t: TT_NOTE, u: TT_NOTE, v: NO_COLOUR, w: NO_COLOUR };
+const MODE_LINES = expect.lines('help.txt').flatMap((l) => {
+  const m = /^(?:Command:)? +([a-z]) Graphics (\d+)\*(\d+) (8\/16|256) ?colors Text (\d+)\*(\d+)n? +(\d+) kHz mode$/.exec(l);
+  if (!m) return [];
+  const [, letter, gx, gy, colours, tx, ty, khz] = m;
+  const note = NOTES[letter] || ['', ''];
+  return [[letter,
+    `グラフィック ${gx}×${gy}、${colours} 色、テキスト ${tx}×${ty}、${khz}kHz ${note[0]}`,
+    `graphics ${gx}x${gy}, ${colours} colours, text ${tx}x${ty}, ${khz} kHz ${note[1]}`]];
+});
 const MENTIONS = [
-  ['n', 'グラフィック 640×400、8/16 色、テキスト 80×25、24kHz', 'graphics 640x400, 8/16 colours, text 80x25, 24 kHz'],
-  ['h', 'グラフィック 640×400、8/16 色、テキスト 80×25、31kHz', 'graphics 640x400, 8/16 colours, text 80x25, 31 kHz'],
-  ['t', 'グラフィック 640×400、8/16 色、テキスト 80×30、24kHz 30 行は TT-API があるときだけです。ないと 25 行で、終了ステータスは 1 です。',
-    'graphics 640x400, 8/16 colours, text 80x30, 24 kHz 30 lines only with TT-API; without it 25 lines and exit status 1.'],
-  ['u', 'グラフィック 640×400、8/16 色、テキスト 80×30、31kHz 30 行は TT-API があるときだけです。ないと 25 行で、終了ステータスは 1 です。',
-    'graphics 640x400, 8/16 colours, text 80x30, 31 kHz 30 lines only with TT-API; without it 25 lines and exit status 1.'],
-  ['v', 'グラフィック 640×480、256 色、テキスト 80×30、31kHz 色数は設定しません', 'graphics 640x480, 256 colours, text 80x30, 31 kHz sets no colour mode'],
-  ['x', 'グラフィック 640×480、8/16 色、テキスト 80×30、31kHz', 'graphics 640x480, 8/16 colours, text 80x30, 31 kHz'],
-  ['w', 'グラフィック 640×480、256 色、テキスト 80×25、31kHz 色数は設定しません', 'graphics 640x480, 256 colours, text 80x25, 31 kHz sets no colour mode'],
-  ['m', 'グラフィック 640×400、256 色、テキスト 80×25、24kHz', 'graphics 640x400, 256 colours, text 80x25, 24 kHz'],
-  ['o', 'グラフィック 640×400、256 色、テキスト 80×25、31kHz', 'graphics 640x400, 256 colours, text 80x25, 31 kHz'],
+  ...MODE_LINES,
   ['i', 'システム情報を表示します', 'prints the system information report'],
   ['?', 'ヘルプ画面を表示します', 'prints the help screen'],
   ['-T', 'モード切り替えの前に TT-API を標準モードに、切り替えのあとで 30 行設定に切り替えます',
@@ -229,6 +234,7 @@ function entry(text, word) {
 
 test('manuals: every command and switch, with what it does', () => {
   const bare = (s) => s.replace(/\s+/g, '');
+  assert.equal(MODE_LINES.map((r) => r[0]).join(''), 'nhtuvxwmo', 'the help screen has a line for each mode command');
   MANUALS.forEach(([name, , decode], i) => {
     const text = decode(read(name));
     for (const row of MENTIONS) {
