@@ -5,8 +5,9 @@
 // that the profiles do not hold), the table of commands by scan rate says
 // what each command needs, each way back from a dark screen works after
 // every command that changes the scan rate on every profile, and the batch
-// file examples and the examples of switches do what they are there for.
-// The host build is $SCRSEL_HOST, or build/default/scrsel.
+// file examples and the examples of switches do what they are there for,
+// and the contents and references name the chapters that are there. The
+// host build is $SCRSEL_HOST, or build/default/scrsel.
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -274,6 +275,17 @@ test('both manuals: the examples of switches are the same, each runs without a m
       assert.equal(fs.readFileSync(file, 'utf8'), fs.readFileSync(dashed, 'utf8'), where + ': the machine as with "-"');
     }
   }
+});
+
+test('both manuals: the contents are the chapters\' headings, and each reference names a chapter, the same in both', () => {
+  const [ja, en] = M.LANGS.map((lang) => M.chapters(M.manual(lang)));
+  for (const [lang, c] of [['ja', ja], ['en', en]]) {
+    assert.deepEqual(c.headings.map((h) => h.number), c.headings.map((_, i) => i + 1), lang + '.txt: the chapters in order');
+    assert.deepEqual(c.contents, c.headings.map(({ number, title }) => ({ number, title })), lang + '.txt: the contents');
+    for (const r of c.refs) assert.ok(c.headings.some((h) => h.number === r), lang + '.txt: a reference to chapter ' + r);
+  }
+  assert.equal(en.headings.length, ja.headings.length, 'as many chapters in both');
+  assert.deepEqual(en.refs, ja.refs, 'the same references, in the same order');
 });
 
 test('the Japanese manual breaks lines between phrases and keeps to です and ます', () => {

@@ -157,6 +157,7 @@ test('manuals: CP932, CR LF, at most 78 columns, the sources converted', () => {
     const text = decode(buf);
     assert.equal(text, fs.readFileSync(path.join(ROOT, 'docs', 'manual', source), 'utf8').replace(/\n/g, '\r\n'), name);
     assert.ok(text.startsWith(BANNER + ' '), name + ' names the version');
+    assert.ok(text.includes('\r\n  ' + BANNER.replace(/^SCRSEL /, '') + ' '), name + ': the history names the version');
     const licence = fs.readFileSync(path.join(ROOT, 'LICENSE'), 'utf8');
     assert.ok(text.includes(/^Copyright .*$/m.exec(licence)[0] + '\r\n'), name + ' names the authors, as LICENSE does');
     assert.ok(text.includes(licence.slice(licence.indexOf('Permission')).replace(/\n/g, '\r\n')), name + ' holds the MIT licence');
