@@ -130,19 +130,17 @@ test('LZH: lh5 members with upper-case 8.3 names; lhasa lists and unpacks the sa
   }
 });
 
-// Our Shift-JIS decoder (the WHATWG one) and CP932 differ in a few codes;
-// these are the ones for which the manual's source uses CP932's character.
-const CP932_ONLY = { '\u2212': '\uff0d' };
-
 // Both manuals are CP932: the English one quotes the program's Japanese.
-const cp932 = (buf) => [...new TextDecoder('shift_jis', { fatal: true }).decode(buf)].map((c) => CP932_ONLY[c] || c).join('');
+// A byte that does not decode becomes U+FFFD, which no source holds.
+const cp932 = expect.decodeCp932;
+// Each manual's name in the release, and its source (docs/manual/LANG.txt).
 const MANUALS = [
-  ['SCRSEL.DOC', 'ja.txt', cp932],
-  ['SCRSEL.TXT', 'en.txt', cp932],
+  ['SCRSEL.DOC', 'ja'],
+  ['SCRSEL.TXT', 'en'],
 ];
 
 test('manuals: CP932, CR LF, at most 78 columns, the sources converted', () => {
-  for (const [name, source, decode] of MANUALS) {
+  for (const [name, lang] of MANUALS) {
     const buf = read(name);
     const lines = buf.toString('latin1').split('\r\n');
     assert.equal(lines.pop(), '', name + ' ends with CR LF');
@@ -154,8 +152,8 @@ test('manuals: CP932, CR LF, at most 78 columns, the sources converted', () => {
       // One column a byte: ASCII takes one, a double-byte character two.
       assert.ok(line.length <= 78, where + ': ' + line.length + ' columns');
     });
-    const text = decode(buf);
-    assert.equal(text, fs.readFileSync(path.join(ROOT, 'docs', 'manual', source), 'utf8').replace(/\n/g, '\r\n'), name);
+    const text = cp932(buf);
+    assert.equal(text, M.manual(lang).replace(/\n/g, '\r\n'), name);
     assert.ok(text.startsWith(BANNER + ' '), name + ' names the version');
     assert.ok(text.includes('\r\n  ' + BANNER.replace(/^SCRSEL /, '') + ' '), name + ': the history names the version');
     const licence = fs.readFileSync(path.join(ROOT, 'LICENSE'), 'utf8');
@@ -169,11 +167,11 @@ test('manuals: CP932, CR LF, at most 78 columns, the sources converted', () => {
 // shows it.
 test('manuals: the install example copies from the floppy, and MORE reads the manual itself', () => {
   const onFloppy = fatRoot(read(STEM + '.hdm')).entries.map((e) => e.name + '.' + e.ext);
-  const copies = MANUALS.map(([name, source]) => {
-    const typed = M.prompts(M.manual(source.replace(/\.txt$/, '')));
+  const copies = MANUALS.map(([name, lang]) => {
+    const typed = M.prompts(M.manual(lang));
     const copied = [];
     for (const { line, text } of typed) {
-      const where = source + ':' + line + ': ' + text;
+      const where = lang + '.txt:' + line + ': ' + text;
       let m;
       if ((m = /^COPY B:\\(\S+) A:\\\S*$/.exec(text))) {
         assert.ok(onFloppy.includes(m[1]), where + ': a file of the floppy');
@@ -184,7 +182,7 @@ test('manuals: the install example copies from the floppy, and MORE reads the ma
         assert.fail(where + ': a command that this test does not know');
       }
     }
-    assert.ok(copied.some((t) => t.includes('\\SCRSEL.COM ')), source + ' shows how to copy SCRSEL.COM');
+    assert.ok(copied.some((t) => t.includes('\\SCRSEL.COM ')), lang + '.txt shows how to copy SCRSEL.COM');
     return copied;
   });
   assert.deepEqual(copies[1], copies[0], 'the same copying in both manuals');
@@ -236,8 +234,8 @@ function entry(text, word) {
 test('manuals: every command and switch, with what it does', () => {
   const bare = (s) => s.replace(/\s+/g, '');
   assert.equal(MODE_LINES.map((r) => r[0]).join(''), 'nhtuvxwmo', 'the help screen has a line for each mode command');
-  MANUALS.forEach(([name, , decode], i) => {
-    const text = decode(read(name));
+  MANUALS.forEach(([name], i) => {
+    const text = cp932(read(name));
     for (const row of MENTIONS) {
       const found = entry(text, row[0]);
       assert.ok(found, name + ' has a line for ' + row[0]);
