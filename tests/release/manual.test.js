@@ -27,7 +27,6 @@ const PROFILES = fs
 const MODES = ['n', 'h', 't', 'u', 'v', 'x', 'w', 'm', 'o'];
 const SCAN = { 24: '08', 31: '0c' };
 
-const textLines = (t) => t.replace(/\n$/, '').split('\n');
 const inDir = (dir) => Object.fromEntries(fs.readdirSync(path.join(expect.DIR, dir)).map((f) => [f.replace(/\.txt$/, ''), expect.text(dir + '/' + f)]));
 const HELP = expect.text('help.txt');
 // report/PROFILE.txt for each profile, and the reports on other machines
@@ -84,7 +83,7 @@ const EXTENDED = Object.entries(HAS).filter(([, m]) => m.extended);
 
 test('both manuals: the help screen and the example reports are the program\'s', () => {
   // What a sample may be: a whole text, or a whole section of one to its end.
-  const wholes = [HELP, ...Object.values(REPORTS)].map((t) => textLines(t.replace(/\n+$/, '\n')));
+  const wholes = [HELP, ...Object.values(REPORTS)].map((t) => M.lines(t.replace(/\n+$/, '\n')));
   for (const lang of M.LANGS) {
     const found = M.samples(M.manual(lang));
     const texts = found.map((s) => s.text.join('\n'));
@@ -102,10 +101,10 @@ test('both manuals: the help screen and the example reports are the program\'s',
 test('both manuals: every quoted text is one that the program prints, and every message is quoted', () => {
   // Report lines the profiles do not show: other mode bytes (640x200, the
   // 640x480 modes, one the table has no name for) and line spacing.
-  const printed = [HELP, ...Object.values(REPORTS)].flatMap(textLines);
+  const printed = [HELP, ...Object.values(REPORTS)].flatMap(M.lines);
   for (const mode of ['08', '11', '31', '32', '33', '40', 'a0']) {
     for (const spacing of ['00', '01']) {
-      printed.push(...textLines(utf8(scrsel(machine('default', { 'crt.mode': mode, 'dos.0113': spacing }), 'i').stdout)));
+      printed.push(...M.lines(utf8(scrsel(machine('default', { 'crt.mode': mode, 'dos.0113': spacing }), 'i').stdout)));
     }
   }
   // A message with %s matches whatever argument stands in its place.
