@@ -2,8 +2,9 @@
 // Reads the manuals' sources (docs/manual/*.txt) by the conventions they
 // are written in, so that the tests check what the user reads: output
 // samples, quoted program texts, batch file examples, the ways back from a
-// dark screen and the table of commands by scan rate. docs/manual/README.md
-// names the conventions.
+// dark screen, the table of commands by scan rate, the install example, the
+// examples of switches and the chapters. docs/manual/README.md names the
+// conventions.
 
 const fs = require('fs');
 const path = require('path');
@@ -86,4 +87,46 @@ function scanTable(text) {
   return out;
 }
 
-module.exports = { ROOT, LANGS, manual, lines, samples, quotes, batchFiles, waysBack, scanTable };
+// What the user types at the prompt: "  A>COPY ...".
+function prompts(text) {
+  return lines(text).flatMap((l, i) => {
+    const m = /^ {2}A>(\S.*)$/.exec(l);
+    return m ? [{ line: i + 1, text: m[1] }] : [];
+  });
+}
+
+// The examples of switches: "  例  SCRSEL v -t      SCRSEL x -V -t", the
+// command lines three spaces or more apart ("  Examples   ..." in English).
+function switchExamples(text) {
+  return lines(text).flatMap((l) => {
+    const m = /^ {2}(?:例|Examples) {2,}(SCRSEL .*)$/.exec(l);
+    return m ? m[1].split(/ {3,}/) : [];
+  });
+}
+
+// The chapters: their headings ("■ 2. 最初に: ...", or "2. First: ..."
+// above a line of dashes), the contents above the first of them ("  1. ...",
+// two to a line), and the references to them in the text ("（11 章）",
+// "(section 11)").
+function chapters(text) {
+  const ls = lines(text);
+  const heading = (l, i) => /^■ (\d+)\. (\S.*)$/.exec(l) || (/^-+$/.test(ls[i + 1] || '') && /^(\d+)\. (\S.*)$/.exec(l));
+  const first = ls.findIndex(heading);
+  const headings = ls.flatMap((l, i) => {
+    const m = heading(l, i);
+    return m ? [{ line: i + 1, number: Number(m[1]), title: m[2] }] : [];
+  });
+  const contents = ls
+    .slice(0, first)
+    .filter((l) => /^ {2,}\d+\. /.test(l))
+    .flatMap((l) => l.trim().split(/ {2,}(?=\d+\. )/))
+    .map((c) => {
+      const m = /^(\d+)\. (.*)$/.exec(c);
+      return { number: Number(m[1]), title: m[2] };
+    })
+    .sort((a, b) => a.number - b.number);
+  const refs = [...text.matchAll(/(\d+) 章|section (\d+)/g)].map((m) => Number(m[1] || m[2]));
+  return { headings, contents, refs };
+}
+
+module.exports = { ROOT, LANGS, manual, lines, samples, quotes, batchFiles, waysBack, scanTable, prompts, switchExamples, chapters };

@@ -5,8 +5,9 @@
 // that the profiles do not hold), the table of commands by scan rate says
 // what each command needs, each way back from a dark screen works after
 // every command that changes the scan rate on every profile, and the batch
-// file examples do what they are there for. The host build is
-// $SCRSEL_HOST, or build/default/scrsel.
+// file examples and the examples of switches do what they are there for,
+// and the contents and references name the chapters that are there. The
+// host build is $SCRSEL_HOST, or build/default/scrsel.
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -26,7 +27,6 @@ const PROFILES = fs
 const MODES = ['n', 'h', 't', 'u', 'v', 'x', 'w', 'm', 'o'];
 const SCAN = { 24: '08', 31: '0c' };
 
-const textLines = (t) => t.replace(/\n$/, '').split('\n');
 const inDir = (dir) => Object.fromEntries(fs.readdirSync(path.join(expect.DIR, dir)).map((f) => [f.replace(/\.txt$/, ''), expect.text(dir + '/' + f)]));
 const HELP = expect.text('help.txt');
 // report/PROFILE.txt for each profile, and the reports on other machines
@@ -70,9 +70,20 @@ function key(file, name) {
 
 const NOT_AVAILABLE = cp932(MESSAGES['not-available']);
 
+// The machines: what each profile has.
+const HAS = {
+  default: { extended: true, colour256: true, ttApi: false },
+  'tt-api': { extended: true, colour256: true, ttApi: true },
+  'all-drivers': { extended: true, colour256: true, ttApi: true },
+  '0458-only': { extended: true, colour256: false, ttApi: false },
+  'no-extended-bios': { extended: false, colour256: false, ttApi: false },
+};
+// the machines that the mode commands run on
+const EXTENDED = Object.entries(HAS).filter(([, m]) => m.extended);
+
 test('both manuals: the help screen and the example reports are the program\'s', () => {
   // What a sample may be: a whole text, or a whole section of one to its end.
-  const wholes = [HELP, ...Object.values(REPORTS)].map((t) => textLines(t.replace(/\n+$/, '\n')));
+  const wholes = [HELP, ...Object.values(REPORTS)].map((t) => M.lines(t.replace(/\n+$/, '\n')));
   for (const lang of M.LANGS) {
     const found = M.samples(M.manual(lang));
     const texts = found.map((s) => s.text.join('\n'));
@@ -90,10 +101,10 @@ test('both manuals: the help screen and the example reports are the program\'s',
 test('both manuals: every quoted text is one that the program prints, and every message is quoted', () => {
   // Report lines the profiles do not show: other mode bytes (640x200, the
   // 640x480 modes, one the table has no name for) and line spacing.
-  const printed = [HELP, ...Object.values(REPORTS)].flatMap(textLines);
+  const printed = [HELP, ...Object.values(REPORTS)].flatMap(M.lines);
   for (const mode of ['08', '11', '31', '32', '33', '40', 'a0']) {
     for (const spacing of ['00', '01']) {
-      printed.push(...textLines(utf8(scrsel(machine('default', { 'crt.mode': mode, 'dos.0113': spacing }), 'i').stdout)));
+      printed.push(...M.lines(utf8(scrsel(machine('default', { 'crt.mode': mode, 'dos.0113': spacing }), 'i').stdout)));
     }
   }
   // A message with %s matches whatever argument stands in its place.
@@ -138,15 +149,7 @@ test('both manuals: the table of commands by scan rate says what each command ne
   assert.deepEqual(tables[0], tables[1], 'the two manuals\' tables agree');
   const table = tables[0];
   assert.deepEqual(table.map((r) => r.letter).sort(), [...MODES].sort(), 'one row for each mode command');
-  // The machines: what each profile lacks.
-  const has = {
-    default: { extended: true, colour256: true, ttApi: false },
-    'tt-api': { extended: true, colour256: true, ttApi: true },
-    'all-drivers': { extended: true, colour256: true, ttApi: true },
-    '0458-only': { extended: true, colour256: false, ttApi: false },
-    'no-extended-bios': { extended: false, colour256: false, ttApi: false },
-  };
-  assert.deepEqual(Object.keys(has).sort(), [...PROFILES].sort(), 'every profile is described here');
+  assert.deepEqual(Object.keys(HAS).sort(), [...PROFILES].sort(), 'every profile is described here');
   for (const row of table) {
     for (const profile of PROFILES) {
       // from 24 kHz, and from 31 kHz
@@ -156,7 +159,7 @@ test('both manuals: the table of commands by scan rate says what each command ne
         const before = { scan: key(file, 'crt.scan'), mode: key(file, 'crt.mode') };
         const r = scrsel(file, row.letter);
         const where = profile + ', ' + [...first, row.letter].join(' then ');
-        const lacks = (row.extended && !has[profile].extended) || (row.colour256 && !has[profile].colour256);
+        const lacks = (row.extended && !HAS[profile].extended) || (row.colour256 && !HAS[profile].colour256);
         if (lacks) {
           assert.deepEqual([r.status, r.stderr], [1, NOT_AVAILABLE], where + ': refused');
           assert.deepEqual({ scan: key(file, 'crt.scan'), mode: key(file, 'crt.mode') }, before, where + ': nothing changed');
@@ -166,7 +169,7 @@ test('both manuals: the table of commands by scan rate says what each command ne
         assert.equal(key(file, 'crt.scan'), SCAN[row.rate], where + ': ' + row.rate + ' kHz');
         if (row.ttApi) {
           const lines = Number.parseInt(key(file, 'dos.0112'), 16) + 1;
-          assert.deepEqual([r.status, lines], has[profile].ttApi ? [0, 30] : [1, 25], where + ': 30 lines only with TT-API');
+          assert.deepEqual([r.status, lines], HAS[profile].ttApi ? [0, 30] : [1, 25], where + ': 30 lines only with TT-API');
         } else {
           assert.equal(r.status, 0, where);
         }
@@ -241,9 +244,8 @@ test('both manuals: the batch file examples are the same, and each does its job 
   const [ja, en] = M.LANGS.map((lang) => M.batchFiles(M.manual(lang)));
   assert.deepEqual(ja, en, 'the same examples in both manuals');
   assert.deepEqual(Object.keys(ja).sort(), Object.keys(BATCH_EFFECTS).sort(), 'every example has its expected effect here');
-  const has = { default: { ttApi: false }, 'tt-api': { ttApi: true }, 'all-drivers': { ttApi: true }, '0458-only': { ttApi: false } };
   for (const [name, body] of Object.entries(ja)) {
-    for (const [profile, m] of Object.entries(has)) {
+    for (const [profile, m] of EXTENDED) {
       const file = machine(profile);
       const r = runBatch(file, body);
       const want = BATCH_EFFECTS[name](m);
@@ -253,6 +255,36 @@ test('both manuals: the batch file examples are the same, and each does its job 
       assert.equal(Number.parseInt(key(file, 'dos.0112'), 16) + 1, want.lines, where + ': lines');
     }
   }
+});
+
+test('both manuals: the examples of switches are the same, each runs without a message, and "/" does what "-" does', () => {
+  const [ja, en] = M.LANGS.map((lang) => M.switchExamples(M.manual(lang)));
+  assert.deepEqual(ja, en, 'the same examples in both manuals');
+  assert.ok(ja.length > 0, 'the manuals give examples of switches');
+  for (const example of ja) {
+    const [program, ...args] = example.split(' ');
+    assert.equal(program, 'SCRSEL', example);
+    for (const [profile] of EXTENDED) {
+      const file = machine(profile);
+      const r = scrsel(file, ...args);
+      const where = example + ' on ' + profile;
+      assert.deepEqual([r.status, r.stderr.length], [0, 0], where + ': status 0, no message');
+      const dashed = machine(profile);
+      scrsel(dashed, ...args.map((a) => a.replace(/^\//, '-')));
+      assert.equal(fs.readFileSync(file, 'utf8'), fs.readFileSync(dashed, 'utf8'), where + ': the machine as with "-"');
+    }
+  }
+});
+
+test('both manuals: the contents are the chapters\' headings, and each reference names a chapter, the same in both', () => {
+  const [ja, en] = M.LANGS.map((lang) => M.chapters(M.manual(lang)));
+  for (const [lang, c] of [['ja', ja], ['en', en]]) {
+    assert.deepEqual(c.headings.map((h) => h.number), c.headings.map((_, i) => i + 1), lang + '.txt: the chapters in order');
+    assert.deepEqual(c.contents, c.headings.map(({ number, title }) => ({ number, title })), lang + '.txt: the contents');
+    for (const r of c.refs) assert.ok(c.headings.some((h) => h.number === r), lang + '.txt: a reference to chapter ' + r);
+  }
+  assert.equal(en.headings.length, ja.headings.length, 'as many chapters in both');
+  assert.deepEqual(en.refs, ja.refs, 'the same references, in the same order');
 });
 
 test('the Japanese manual breaks lines between phrases and keeps to です and ます', () => {

@@ -14,6 +14,7 @@ const crypto = require('crypto');
 const { execFileSync } = require('child_process');
 const { dosTime, fatRoot, zipEntries, lzhHeaders, crc16 } = require('./readers');
 const expect = require('../expect/expect');
+const M = require('./manual-text');
 
 const ROOT = path.join(__dirname, '..', '..');
 const DIR = path.resolve(process.env.SCRSEL_RELEASE || path.join(ROOT, 'build-release'));
@@ -129,19 +130,17 @@ test('LZH: lh5 members with upper-case 8.3 names; lhasa lists and unpacks the sa
   }
 });
 
-// Our Shift-JIS decoder (the WHATWG one) and CP932 differ in a few codes;
-// these are the ones for which the manual's source uses CP932's character.
-const CP932_ONLY = { '\u2212': '\uff0d' };
-
 // Both manuals are CP932: the English one quotes the program's Japanese.
-const cp932 = (buf) => [...new TextDecoder('shift_jis', { fatal: true }).decode(buf)].map((c) => CP932_ONLY[c] || c).join('');
+// A byte that does not decode becomes U+FFFD, which no source holds.
+const cp932 = expect.decodeCp932;
+// Each manual's name in the release, and its source (docs/manual/LANG.txt).
 const MANUALS = [
-  ['SCRSEL.DOC', 'ja.txt', cp932],
-  ['SCRSEL.TXT', 'en.txt', cp932],
+  ['SCRSEL.DOC', 'ja'],
+  ['SCRSEL.TXT', 'en'],
 ];
 
 test('manuals: CP932, CR LF, at most 78 columns, the sources converted', () => {
-  for (const [name, source, decode] of MANUALS) {
+  for (const [name, lang] of MANUALS) {
     const buf = read(name);
     const lines = buf.toString('latin1').split('\r\n');
     assert.equal(lines.pop(), '', name + ' ends with CR LF');
@@ -153,29 +152,61 @@ test('manuals: CP932, CR LF, at most 78 columns, the sources converted', () => {
       // One column a byte: ASCII takes one, a double-byte character two.
       assert.ok(line.length <= 78, where + ': ' + line.length + ' columns');
     });
-    const text = decode(buf);
-    assert.equal(text, fs.readFileSync(path.join(ROOT, 'docs', 'manual', source), 'utf8').replace(/\n/g, '\r\n'), name);
+    const text = cp932(buf);
+    assert.equal(text, M.manual(lang).replace(/\n/g, '\r\n'), name);
     assert.ok(text.startsWith(BANNER + ' '), name + ' names the version');
+    assert.ok(text.includes('\r\n  ' + BANNER.replace(/^SCRSEL /, '') + ' '), name + ': the history names the version');
     const licence = fs.readFileSync(path.join(ROOT, 'LICENSE'), 'utf8');
-    assert.ok(text.includes('Copyright (c) 2026 the SCRSEL authors\r\n'), name + ' names the authors');
+    assert.ok(text.includes(/^Copyright .*$/m.exec(licence)[0] + '\r\n'), name + ' names the authors, as LICENSE does');
     assert.ok(text.includes(licence.slice(licence.indexOf('Permission')).replace(/\n/g, '\r\n')), name + ' holds the MIT licence');
   }
 });
 
+// The install example, "A>COPY B:\SCRSEL.COM A:\DOS", names a file that
+// the floppy holds at its root, and "A>MORE < SCRSEL.DOC" the manual that
+// shows it.
+test('manuals: the install example copies from the floppy, and MORE reads the manual itself', () => {
+  const onFloppy = fatRoot(read(STEM + '.hdm')).entries.map((e) => e.name + '.' + e.ext);
+  const copies = MANUALS.map(([name, lang]) => {
+    const typed = M.prompts(M.manual(lang));
+    const copied = [];
+    for (const { line, text } of typed) {
+      const where = lang + '.txt:' + line + ': ' + text;
+      let m;
+      if ((m = /^COPY B:\\(\S+) A:\\\S*$/.exec(text))) {
+        assert.ok(onFloppy.includes(m[1]), where + ': a file of the floppy');
+        copied.push(text);
+      } else if ((m = /^MORE < (\S+)$/.exec(text))) {
+        assert.equal(m[1], name, where + ': the manual itself');
+      } else {
+        assert.fail(where + ': a command that this test does not know');
+      }
+    }
+    assert.ok(copied.some((t) => t.includes('\\SCRSEL.COM ')), lang + '.txt shows how to copy SCRSEL.COM');
+    return copied;
+  });
+  assert.deepEqual(copies[1], copies[0], 'the same copying in both manuals');
+});
+
 // Every command letter and switch, with what the manual must say of it
-// (compared without white space, so that wrapping does not matter).
+// (compared without white space, so that wrapping does not matter). A mode
+// command's line says what its line of the help screen says, and some add a
+// note.
+const TT_NOTE = ['30 行は TT-API があるときだけです。ないと 25 行で、終了ステータスは 1 です。',
+  '30 lines only with TT-API; without it 25 lines and exit status 1.'];
+const NO_COLOUR = ['色数は設定しません', 'sets no colour mode'];
+const NOTES = { t: TT_NOTE, u: TT_NOTE, v: NO_COLOUR, w: NO_COLOUR };
+const MODE_LINES = expect.lines('help.txt').flatMap((l) => {
+  const m = /^(?:Command:)? +([a-z]) Graphics (\d+)\*(\d+) (8\/16|256) ?colors Text (\d+)\*(\d+)n? +(\d+) kHz mode$/.exec(l);
+  if (!m) return [];
+  const [, letter, gx, gy, colours, tx, ty, khz] = m;
+  const note = NOTES[letter] || ['', ''];
+  return [[letter,
+    `グラフィック ${gx}×${gy}、${colours} 色、テキスト ${tx}×${ty}、${khz}kHz ${note[0]}`,
+    `graphics ${gx}x${gy}, ${colours} colours, text ${tx}x${ty}, ${khz} kHz ${note[1]}`]];
+});
 const MENTIONS = [
-  ['n', 'グラフィック 640×400、8/16 色、テキスト 80×25、24kHz', 'graphics 640x400, 8/16 colours, text 80x25, 24 kHz'],
-  ['h', 'グラフィック 640×400、8/16 色、テキスト 80×25、31kHz', 'graphics 640x400, 8/16 colours, text 80x25, 31 kHz'],
-  ['t', 'グラフィック 640×400、8/16 色、テキスト 80×30、24kHz 30 行は TT-API があるときだけです。ないと 25 行で、終了ステータスは 1 です。',
-    'graphics 640x400, 8/16 colours, text 80x30, 24 kHz 30 lines only with TT-API; without it 25 lines and exit status 1.'],
-  ['u', 'グラフィック 640×400、8/16 色、テキスト 80×30、31kHz 30 行は TT-API があるときだけです。ないと 25 行で、終了ステータスは 1 です。',
-    'graphics 640x400, 8/16 colours, text 80x30, 31 kHz 30 lines only with TT-API; without it 25 lines and exit status 1.'],
-  ['v', 'グラフィック 640×480、256 色、テキスト 80×30、31kHz 色数は設定しません', 'graphics 640x480, 256 colours, text 80x30, 31 kHz sets no colour mode'],
-  ['x', 'グラフィック 640×480、8/16 色、テキスト 80×30、31kHz', 'graphics 640x480, 8/16 colours, text 80x30, 31 kHz'],
-  ['w', 'グラフィック 640×480、256 色、テキスト 80×25、31kHz 色数は設定しません', 'graphics 640x480, 256 colours, text 80x25, 31 kHz sets no colour mode'],
-  ['m', 'グラフィック 640×400、256 色、テキスト 80×25、24kHz', 'graphics 640x400, 256 colours, text 80x25, 24 kHz'],
-  ['o', 'グラフィック 640×400、256 色、テキスト 80×25、31kHz', 'graphics 640x400, 256 colours, text 80x25, 31 kHz'],
+  ...MODE_LINES,
   ['i', 'システム情報を表示します', 'prints the system information report'],
   ['?', 'ヘルプ画面を表示します', 'prints the help screen'],
   ['-T', 'モード切り替えの前に TT-API を標準モードに、切り替えのあとで 30 行設定に切り替えます',
@@ -202,8 +233,9 @@ function entry(text, word) {
 
 test('manuals: every command and switch, with what it does', () => {
   const bare = (s) => s.replace(/\s+/g, '');
-  MANUALS.forEach(([name, , decode], i) => {
-    const text = decode(read(name));
+  assert.equal(MODE_LINES.map((r) => r[0]).join(''), 'nhtuvxwmo', 'the help screen has a line for each mode command');
+  MANUALS.forEach(([name], i) => {
+    const text = cp932(read(name));
     for (const row of MENTIONS) {
       const found = entry(text, row[0]);
       assert.ok(found, name + ' has a line for ' + row[0]);

@@ -15,6 +15,16 @@ const GOOD_JA = 'SCRSEL Ver 1.60 説明書\n';
 const GOOD_EN = 'SCRSEL Ver 1.60 manual\n';
 const BANNER = Buffer.from('\xb8\x00\x4cSCRSEL Ver 1.60\n', 'latin1');
 
+// The tree's copy of the script, run from the tree with a fixed time; a
+// case with null for its arguments gives the usual ones.
+const ARGS = ['SCRSEL.COM', 'out'];
+const release = (tree, args = ARGS) =>
+  spawnSync('bash', [path.join(tree, 'scripts', 'release'), ...args], {
+    cwd: tree,
+    env: { ...process.env, SOURCE_DATE_EPOCH: '1797000000' },
+    encoding: 'utf8',
+  });
+
 const CASES = [
   ['no arguments', {}, [], 2, /^usage: scripts\/release SCRSEL\.COM OUT_DIR/],
   ['a program that is not there', {}, ['missing.com'], 2, /^usage: /],
@@ -41,11 +51,7 @@ test('bad input: a clear message, and the output folder untouched', () => {
       const out = path.join(tree, 'out');
       fs.mkdirSync(out);
       fs.writeFileSync(path.join(out, 'SCRSEL.DOC'), 'the previous release');
-      const r = spawnSync('bash', [path.join(tree, 'scripts', 'release'), ...(args ?? ['SCRSEL.COM', 'out'])], {
-        cwd: tree,
-        env: { ...process.env, SOURCE_DATE_EPOCH: '1797000000' },
-        encoding: 'utf8',
-      });
+      const r = release(tree, args ?? ARGS);
       assert.equal(r.status, status, what + ': ' + r.stderr);
       assert.match(r.stderr.trim(), message, what);
       assert.equal(r.stderr.trim().split('\n').length, 1, what + ': one line\n' + r.stderr);
@@ -53,25 +59,17 @@ test('bad input: a clear message, and the output folder untouched', () => {
       assert.equal(fs.readFileSync(path.join(out, 'SCRSEL.DOC'), 'utf8'), 'the previous release', what);
     });
     // and the same tree, with good input, makes the release
-    const good = spawnSync('bash', [path.join(tmp, 'tree0', 'scripts', 'release'), 'SCRSEL.COM', 'out'], {
-      cwd: path.join(tmp, 'tree0'),
-      env: { ...process.env, SOURCE_DATE_EPOCH: '1797000000' },
-      encoding: 'utf8',
-    });
+    const tree0 = path.join(tmp, 'tree0');
+    const good = release(tree0);
     assert.equal(good.status, 0, good.stderr);
-    assert.ok(fs.readdirSync(path.join(tmp, 'tree0', 'out')).includes('scrsl160.hdm'));
+    assert.ok(fs.readdirSync(path.join(tree0, 'out')).includes('scrsl160.hdm'));
     // a later version in the same folder replaces the files of the earlier
     // one that its SHA256SUMS lists, and leaves the rest of the folder
-    const tree0 = path.join(tmp, 'tree0');
     fs.writeFileSync(path.join(tree0, 'out', 'NOTES.TXT'), 'mine');
     fs.writeFileSync(path.join(tree0, 'SCRSEL.COM'), Buffer.from('\xb8\x00\x4cSCRSEL Ver 1.61\n', 'latin1'));
     fs.writeFileSync(path.join(tree0, 'docs', 'manual', 'ja.txt'), GOOD_JA.replace('1.60', '1.61'));
     fs.writeFileSync(path.join(tree0, 'docs', 'manual', 'en.txt'), GOOD_EN.replace('1.60', '1.61'));
-    const later = spawnSync('bash', [path.join(tree0, 'scripts', 'release'), 'SCRSEL.COM', 'out'], {
-      cwd: tree0,
-      env: { ...process.env, SOURCE_DATE_EPOCH: '1797000000' },
-      encoding: 'utf8',
-    });
+    const later = release(tree0);
     assert.equal(later.status, 0, later.stderr);
     assert.deepEqual(fs.readdirSync(path.join(tree0, 'out')).sort(), [
       'NOTES.TXT', 'SCRSEL.COM', 'SCRSEL.DOC', 'SCRSEL.TXT', 'SHA256SUMS',
