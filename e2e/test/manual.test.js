@@ -20,25 +20,22 @@ const T = { timeout: 120000, skip };
 // Each message as far as it is fixed (a bad command's ends with the argument).
 const MESSAGES = fs.readdirSync(path.join(expect.DIR, 'messages')).map((f) => expect.text('messages/' + f).split('%s')[0].trim());
 
-// The machines, and what each example must leave on them: scan mode
-// (08h 24 kHz, 0Ch 31 kHz), screen mode byte, text lines, exit status.
+// The machines: the stand-ins each loads first. What each example must
+// leave on them is the manual checks' table (M.BATCH_EFFECTS).
 const MACHINES = { 'no driver': [], 'TT-API': ['TT.COM'] };
-const EFFECTS = {
-  'AUTOEXEC.BAT': { 'no driver': [0x0c, 0x21, 25, 0], 'TT-API': [0x0c, 0x21, 25, 0] },
-  '31KHZ30.BAT': { 'no driver': [0x0c, 0x21, 25, 0], 'TT-API': [0x0c, 0x21, 30, 0] },
-};
 
 const examples = M.batchFiles(M.manual('ja'));
 
 test('every batch file example of the manuals has its effect here', () => {
-  assert.deepEqual(Object.keys(examples).sort(), Object.keys(EFFECTS).sort());
+  assert.deepEqual(Object.keys(examples).sort(), Object.keys(M.BATCH_EFFECTS).sort());
   assert.deepEqual(M.batchFiles(M.manual('en')), examples, 'the English manual has the same examples');
 });
 
 for (const [name, body] of Object.entries(examples)) {
   for (const [machine, drivers] of Object.entries(MACHINES)) {
     test(name + ' from the manuals, on a PC-98 with ' + machine, T, async () => {
-      assert.ok(EFFECTS[name], 'no expected effect for ' + name);
+      assert.ok(M.BATCH_EFFECTS[name], 'no expected effect for ' + name);
+      const want = M.BATCH_EFFECTS[name](machine === 'TT-API');
       const files = { 'SCRSEL.COM': SCRSEL, [name]: Buffer.from(body.join('\r\n') + '\r\n', 'latin1') };
       const r = await runDos({
         files,
@@ -57,7 +54,7 @@ for (const [name, body] of Object.entries(examples)) {
       });
       const mode = r.ints.mode;
       const got = [mode.ax & 0xff, mode.bx >> 8, r.peeks.last[0] + 1, r.files['BAT.RC'][0]];
-      assert.deepEqual(got, EFFECTS[name][machine], name + ': scan, mode, lines, exit status');
+      assert.deepEqual(got, [want.scan, want.mode, want.lines, want.status], name + ': scan, mode, lines, exit status');
 
       for (const m of MESSAGES) assert.ok(!r.snaps.screen.text.includes(m), name + ' shows ' + m + ':\n' + r.snaps.screen.text);
       const out = r.runs.bat;

@@ -129,4 +129,13 @@ function chapters(text) {
   return { headings, contents, refs };
 }
 
-module.exports = { ROOT, LANGS, manual, lines, samples, quotes, batchFiles, waysBack, scanTable, prompts, switchExamples, chapters };
+// What each batch file example of the manuals must leave on a machine with
+// the extended CRT BIOS, with or without TT-API: the scan mode (08h 24 kHz,
+// 0Ch 31 kHz), the screen mode byte, the text lines and the exit status.
+// The host checks and the DOSBox-X runs both hold the examples to it.
+const BATCH_EFFECTS = {
+  'AUTOEXEC.BAT': () => ({ scan: 0x0c, mode: 0x21, lines: 25, status: 0 }),
+  '31KHZ30.BAT': (ttApi) => ({ scan: 0x0c, mode: 0x21, lines: ttApi ? 30 : 25, status: 0 }),
+};
+
+module.exports = { ROOT, LANGS, manual, lines, samples, quotes, batchFiles, waysBack, scanTable, prompts, switchExamples, chapters, BATCH_EFFECTS };

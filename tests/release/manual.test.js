@@ -215,11 +215,6 @@ test('both manuals: each way back sets its scan rate after every command that ch
 
 // What each batch file example is there for, on each profile. A line is run
 // as COMMAND.COM would: SCRSEL and IF ERRORLEVEL are all the examples use.
-const BATCH_EFFECTS = {
-  'AUTOEXEC.BAT': () => ({ scan: '0c', lines: 25 }),
-  '31KHZ30.BAT': (m) => ({ scan: '0c', lines: m.ttApi ? 30 : 25 }),
-};
-
 function runBatch(file, body) {
   let status = 0;
   const errors = [];
@@ -243,15 +238,15 @@ function runBatch(file, body) {
 test('both manuals: the batch file examples are the same, and each does its job on every machine with the extended CRT BIOS', () => {
   const [ja, en] = M.LANGS.map((lang) => M.batchFiles(M.manual(lang)));
   assert.deepEqual(ja, en, 'the same examples in both manuals');
-  assert.deepEqual(Object.keys(ja).sort(), Object.keys(BATCH_EFFECTS).sort(), 'every example has its expected effect here');
+  assert.deepEqual(Object.keys(ja).sort(), Object.keys(M.BATCH_EFFECTS).sort(), 'every example has its expected effect here');
   for (const [name, body] of Object.entries(ja)) {
     for (const [profile, m] of EXTENDED) {
       const file = machine(profile);
       const r = runBatch(file, body);
-      const want = BATCH_EFFECTS[name](m);
+      const want = M.BATCH_EFFECTS[name](m.ttApi);
       const where = name + ' on ' + profile;
-      assert.deepEqual([r.status, r.errors], [0, []], where + ': status 0, no message');
-      assert.equal(key(file, 'crt.scan'), want.scan, where);
+      assert.deepEqual([r.status, r.errors], [want.status, []], where + ': status 0, no message');
+      assert.equal(Number.parseInt(key(file, 'crt.scan'), 16), want.scan, where);
       assert.equal(Number.parseInt(key(file, 'dos.0112'), 16) + 1, want.lines, where + ': lines');
     }
   }
