@@ -53,6 +53,36 @@ test('-h and --help before the command: the usage line on stdout, status 0', asy
   }
 });
 
+// scripts/demo itself, with a cmake on the PATH that only notes that it
+// ran: a usage error and -h end before anything is built, a good command
+// line goes on to the build.
+test('scripts/demo checks its options before it builds', () => {
+  const bin = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-demo-cmake-'));
+  try {
+    const ran = path.join(bin, 'cmake-ran');
+    fs.writeFileSync(path.join(bin, 'cmake'), '#!/bin/sh\ntouch "' + ran + '"\nexit 1\n', { mode: 0o755 });
+    const demo = (args) => {
+      fs.rmSync(ran, { force: true });
+      const r = spawnSync('bash', [path.join(__dirname, '..', '..', 'scripts', 'demo'), ...args], {
+        env: { ...process.env, PATH: bin + ':' + process.env.PATH },
+        encoding: 'utf8',
+      });
+      return { ...r, built: fs.existsSync(ran) };
+    };
+    for (const args of [['--bogus'], ['--out'], ['-t', 'v']]) {
+      const r = demo(args);
+      assert.deepEqual([r.status, r.built], [2, false], args.join(' '));
+      assert.match(r.stderr, /^demo: [^\n]*; usage: scripts\/demo \[--no-egc\] [^\n]*\n$/, args.join(' '));
+    }
+    const help = demo(['-h']);
+    assert.deepEqual([help.status, help.built], [0, false], '-h');
+    assert.match(help.stdout, /^usage: scripts\/demo \[--no-egc\] [^\n]*\n$/, '-h');
+    assert.equal(demo(['v', '-h']).built, true, 'v -h: the build starts');
+  } finally {
+    fs.rmSync(bin, { recursive: true, force: true });
+  }
+});
+
 const pngSize = (file) => {
   const png = PNG.sync.read(fs.readFileSync(file));
   return png.width + 'x' + png.height;
