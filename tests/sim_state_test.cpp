@@ -105,7 +105,9 @@ TEST(SimState, EachKeyIsReadAndWrittenBack) {
     }
 }
 
-TEST(SimState, EveryFieldSurvivesTheRoundTrip) {
+// A machine with every field away from its default, so that each key is
+// written out and a field that goes astray shows.
+SimMachine OffDefault() {
     SimMachine odd;
     odd.bios_045c = 0x00;
     odd.bios_0458 = 0x08;
@@ -131,6 +133,11 @@ TEST(SimState, EveryFieldSurvivesTheRoundTrip) {
     odd.bios30.lines_bx = 0x1401;
     odd.xs.resident = true;
     odd.xs.presence = 0x0001;
+    return odd;
+}
+
+TEST(SimState, EveryFieldSurvivesTheRoundTrip) {
+    const SimMachine odd = OffDefault();
     ExpectSameMachine(Parsed(FormatState(odd)), odd);
     ExpectSameMachine(Parsed(FormatState(SimMachine())), SimMachine());
 }
@@ -492,28 +499,12 @@ TEST_F(SimStateFile, SizeLimitLeavesRoomForWhatARunWritesBack) {
     {
         StateFile file(path_);
         ASSERT_TRUE(file.Open(&m, &error)) << error;
-        // Every value at its widest, every key that the file leaves out added.
-        m.bios_045c = 0x80;
-        m.bios_0458 = 0x80;
-        m.crt_mode = 0x32;
-        m.crt_scan = 0x0c;
-        m.colors256 = true;
-        m.text_on = false;
-        m.dos_0111 = 0x01;
-        m.dos_0112 = 0x1d;
-        m.dos_0113 = 0x00;
+        // Every key that the file leaves out added, every value at its
+        // widest: the longest words and the longest list that is written.
+        m = OffDefault();
         m.port_6a.assign(kMaxWrittenListBytes, 0x6a);
-        m.tt.resident = true;
-        m.tt.presence = 0x1234;
-        m.tt.lines_ah = 0x20;
         m.tt.mode = TtMode::kExtended;
-        m.bios30.resident = true;
         m.bios30.detect = Bios30Detect::kShorten;
-        m.bios30.lines_ah = 0x20;
-        m.bios30.limit_ah = 0x30;
-        m.bios30.lines_bx = 0x1401;
-        m.xs.resident = true;
-        m.xs.presence = 0x0001;
         ASSERT_TRUE(file.Save(m, &error)) << error;
     }
     EXPECT_LE(Read().size(), kLimit);
