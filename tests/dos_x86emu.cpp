@@ -4,10 +4,6 @@
 #include <gtest/gtest.h>
 #include <x86emu.h>
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
 namespace {
 
 const uint32_t kCf = 0x0001, kDf = 0x0400;
@@ -21,16 +17,17 @@ const uint64_t kMaxInstructions = 5000000;
 
 uint32_t Linear(uint16_t seg, uint32_t off) { return (uint32_t{seg} << 4) + off; }
 
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+// A file of the DOS build, which must be there.
+std::string ReadBuilt(const std::string &path) {
+    std::string bytes = ReadFile(path);
+    EXPECT_FALSE(bytes.empty()) << path;
+    return bytes;
 }
 
 // The symbol table of a 32-bit ELF file: name to value.
 std::map<std::string, uint16_t> ReadSymbols(const std::string &elf) {
     std::map<std::string, uint16_t> out;
-    std::string f = ReadFile(elf);
+    std::string f = ReadBuilt(elf);
     if (f.size() < sizeof(Elf32_Ehdr)) return out;
     auto at = [&f](size_t off) { return f.data() + off; };
     const auto *eh = reinterpret_cast<const Elf32_Ehdr *>(at(0));
@@ -55,7 +52,7 @@ Dos16::Dos16(const std::string &com, const std::string &elf)
     x86emu_set_intr_handler(emu_, &Dos16::OnInterrupt);
     x86emu_set_code_handler(emu_, &Dos16::OnCode);
     memio_ = x86emu_set_memio_handler(emu_, &Dos16::OnMemio);
-    std::string image = ReadFile(com);
+    std::string image = ReadBuilt(com);
     EXPECT_LE(image.size(), 0xff00u - 0x100u);
     Poke(0x100, image);
     Poke(0, "\xcd\x20");  // INT 20h, as in every PSP

@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <sstream>
 
 #include "host/state.h"
 #include "host/state_file.h"
 #include "scratch_dir.h"
+#include "test_text.h"
 
 namespace {
 
@@ -329,12 +329,8 @@ class SimStateFile : public ScratchDirTest {
         ScratchDirTest::SetUp();
         path_ = dir_ + "/m.state";
     }
-    void Write(const std::string &text) { std::ofstream(path_, std::ios::binary) << text; }
-    std::string Read(const std::string &path) const {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::string Read() const { return Read(path_); }
+    void Write(const std::string &text) const { WriteFile(path_, text); }
+    std::string Read() const { return ReadFile(path_); }
 
     // One run on the file: open it into *m, set the screen mode, save.
     void RunSettingMode(SimMachine *m, unsigned char mode) {
@@ -372,7 +368,7 @@ TEST_F(SimStateFile, OpenRefusesWhatIsNoStateFile) {
     std::string sub = dir_ + "/sub";
     ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
     std::string big = dir_ + "/big.state";
-    std::ofstream(big) << std::string(70000, '#');
+    WriteFile(big, std::string(70000, '#'));
     std::string loop = dir_ + "/loop.state";
     ASSERT_EQ(symlink("loop.state", loop.c_str()), 0);
     const struct {
@@ -425,7 +421,7 @@ TEST_F(SimStateFile, SaveFollowsLinksAndKeepsOwnerGroupAndMode) {
     const std::string real = dir_ + "/sub/real.state";
     SimMachine m;
     ASSERT_NO_FATAL_FAILURE(RunSettingMode(&m, 0x32));
-    EXPECT_EQ(Read(real), FormatState(m));
+    EXPECT_EQ(ReadFile(real), FormatState(m));
     struct stat st;
     ASSERT_EQ(lstat(path_.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -446,7 +442,7 @@ TEST_F(SimStateFile, SaveFollowsLinksAndKeepsOwnerGroupAndMode) {
     EXPECT_EQ(after.st_mode & 07777, 0604u);
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
-    EXPECT_NE(Read(real).find("\ncrt.mode = 21\n"), std::string::npos);
+    EXPECT_NE(ReadFile(real).find("\ncrt.mode = 21\n"), std::string::npos);
 }
 
 TEST_F(SimStateFile, InterruptedSavesLeaveTheOldFileAndOneTemporaryFile) {
