@@ -1,3 +1,4 @@
+// Dos16: libx86emu with the stand-in MS-DOS and PSP that dos_x86emu.h describes.
 #include "dos_x86emu.h"
 
 #include <elf.h>

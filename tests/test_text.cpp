@@ -1,3 +1,4 @@
+// The text and file helpers of the tests.
 #include "test_text.h"
 
 #include <iconv.h>
