@@ -62,6 +62,12 @@ int OpenScrsel() { return open(SCRSEL_BINARY, O_RDONLY | O_CLOEXEC); }
     _exit(127);
 }
 
+// For Launch::in_child: the run goes on as nobody (65534), so that the
+// permission bits count even for a test run as root.
+void BecomeNobody() {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+}
+
 // How a run is started beyond its arguments and variables.
 struct Launch {
     const char *out = nullptr;     // standard output to this file; null: captured
@@ -423,10 +429,7 @@ TEST_F(SimHost, ProtectedStateFileIsRefusedBeforeTheRun) {
         }
         ASSERT_EQ(chmod(folder.c_str(), c.folder_mode), 0);
         Launch launch;
-        if (c.as_nobody)
-            launch.in_child = [] {
-                if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
-            };
+        if (c.as_nobody) launch.in_child = BecomeNobody;
         Result r = Run({"v"}, {{"PC98_SIM_STATE", file}}, launch);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "") << "SCRSEL did not run";
@@ -579,9 +582,7 @@ TEST_F(SimHost, StickyFolderIsCheckedBeforeTheRun) {
         ASSERT_EQ(chown(file.c_str(), c.file_owner, c.file_owner), 0);
         if (c.temp_owner != 0) WriteFile(file + ".tmp", "left by a save cut short\n");
         Launch launch;
-        launch.in_child = [] {
-            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
-        };
+        launch.in_child = BecomeNobody;
         Result r = Run({"v"}, {{"PC98_SIM_STATE", file}}, launch);
         EXPECT_EQ(r.err, c.err);
         if (c.err.empty()) {
