@@ -1,6 +1,5 @@
 // The host program as a user runs it: scrsel as a subprocess, with the
 // simulator's environment variables, its state file, trace and console.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -11,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -343,11 +341,6 @@ TEST_F(SimHost, TerminalShowsJapaneseRedirectionGetsTheBytes) {
     EXPECT_EQ(redirected.out, ExpectedSjis("report/default.txt"));
 }
 
-std::vector<std::string> Sorted(std::vector<std::string> names) {
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Two runs on one file at once take turns: whichever order the lock gives
 // them, the file ends as v left it. Each file starts with port 6Ah bytes,
 // so that i has something to write back too: without the lock, an i that
@@ -390,8 +383,7 @@ TEST_F(SimHost, SaveCutShortLeavesTheOldFileAndOneTemporaryFile) {
         Result r = Run({"v"}, {{"PC98_SIM_STATE", state_}}, no_growth);
         EXPECT_EQ(r.signal, SIGXFSZ);
         EXPECT_EQ(ReadFile(state_), kText);
-        EXPECT_EQ(Sorted(Entries()),
-                  (std::vector<std::string>{"m.state", "m.state.lock", "m.state.tmp"}));
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"m.state", "m.state.lock", "m.state.tmp"}));
     }
     EXPECT_EQ(RunOn("v").status, 0);
     EXPECT_EQ(ReadFile(state_), "# mine\ncrt.mode = 32\ncrt.scan = 0c\ndos.0112 = 1d\n");
@@ -440,11 +432,8 @@ TEST_F(SimHost, ProtectedStateFileIsRefusedBeforeTheRun) {
             ASSERT_EQ(stat(file.c_str(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, c.file_mode);
         }
-        DIR *d = opendir(folder.c_str());
-        int entries = 0;
-        while (dirent *e = readdir(d)) entries += e->d_name[0] != '.';
-        closedir(d);
-        EXPECT_EQ(entries, c.file_mode != 0 ? 1 : 0) << "no lock or temporary file is left";
+        EXPECT_EQ(Entries(folder).size(), c.file_mode != 0 ? 1u : 0u)
+            << "no lock or temporary file is left";
         ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
         unlink(file.c_str());
         ASSERT_EQ(rmdir(folder.c_str()), 0);
@@ -490,7 +479,7 @@ TEST_F(SimHost, SaveKeepsOwnerModeLinksAndLayout) {
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
     EXPECT_EQ(after.st_mode & 07777, 0604u);
-    EXPECT_EQ(Sorted(Entries()), (std::vector<std::string>{"m.state", "real.state"}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"m.state", "real.state"}));
 }
 
 // A trace or standard output that cannot be written: one line each on

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -392,9 +391,7 @@ TEST_F(SimStateFile, OpenRefusesWhatIsNoStateFile) {
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(m.crt_mode, 0x99);
     }
-    std::vector<std::string> names = Entries();
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"big.state", "loop.state", "sub"}))
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"big.state", "loop.state", "sub"}))
         << "no lock or temporary file is left";
 }
 
@@ -468,9 +465,7 @@ TEST_F(SimStateFile, InterruptedSavesLeaveTheOldFileAndOneTemporaryFile) {
         EXPECT_EQ(Read(), old_text);
         // The new machine waits in the one temporary file, beside the lock
         // that the killed run could not remove.
-        std::vector<std::string> names = Entries();
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"m.state", "m.state.lock", "m.state.tmp"}));
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"m.state", "m.state.lock", "m.state.tmp"}));
     }
     SimMachine m;
     ASSERT_NO_FATAL_FAILURE(RunSettingMode(&m, 0x33));
