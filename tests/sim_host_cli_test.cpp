@@ -272,22 +272,29 @@ TEST_F(SimHost, EachProfileGivesTheReportItsMachineImplies) {
     }
 }
 
+// The trace of v from a fresh state file as docs/simulator.md shows it: the
+// code lines after its "$ cat run.trace". The run below checks the program
+// and that sample at once.
+std::string DocumentedTraceOfV() {
+    std::istringstream doc(ReadFile(std::string(SCRSEL_DOCS) + "/simulator.md"));
+    const std::string kCode = "    ";
+    std::string line, trace;
+    bool in_sample = false;
+    while (std::getline(doc, line)) {
+        if (in_sample && line.rfind(kCode, 0) != 0) break;
+        if (in_sample) trace += line.substr(kCode.size()) + "\n";
+        in_sample = in_sample || line == kCode + "$ cat run.trace";
+    }
+    return trace;
+}
+
 TEST_F(SimHost, TraceAppendsOneLinePerOperation) {
     const std::string trace = dir_ + "/run.trace";
     const std::map<std::string, std::string> vars = {{"PC98_SIM_STATE", state_},
                                                      {"PC98_SIM_TRACE", trace}};
     EXPECT_EQ(Run({"v"}, vars).status, 0);
-    const std::string kV =
-        "peekb 0000:045c -> 40\n"
-        "peekb 0000:0458 -> 00\n"
-        "int 18 ax=1800 bx=5454 cx=0000 dx=0000 -> ax=1800 bx=5454 cx=0000 dx=0000\n"
-        "int 18 ax=3100 bx=0000 cx=0000 dx=0000 -> ax=3108 bx=2100 cx=0000 dx=0000\n"
-        "int 18 ax=300c bx=3200 cx=0000 dx=0000 -> ax=0500 bx=0000 cx=0000 dx=0000\n"
-        "int 18 ax=0c00 bx=0000 cx=0000 dx=0000 -> ax=0c00 bx=0000 cx=0000 dx=0000\n"
-        "pokeb 0060:0111 <- 00\n"
-        "pokeb 0060:0112 <- 1d\n"
-        "pokeb 0060:0113 <- 01\n"
-        "write 1 \"\\x1b[2J\"\n";
+    const std::string kV = DocumentedTraceOfV();
+    ASSERT_FALSE(kV.empty()) << "docs/simulator.md shows the trace of v";
     EXPECT_EQ(ReadFile(trace), kV);
 
     EXPECT_EQ(Run({"i"}, vars).status, 0);
