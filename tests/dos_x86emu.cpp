@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <x86emu.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 const uint32_t kCf = 0x0001, kDf = 0x0400;
@@ -18,11 +21,13 @@ const uint64_t kMaxInstructions = 5000000;
 
 uint32_t Linear(uint16_t seg, uint32_t off) { return (uint32_t{seg} << 4) + off; }
 
-// A file of the DOS build, which must be there.
+// A file of the DOS build, which must be there. Read here rather than by
+// test_text.h's ReadFile: the fuzz target tail_fuzz builds this file
+// without the tests' helpers.
 std::string ReadBuilt(const std::string &path) {
-    std::string bytes = ReadFile(path);
-    EXPECT_FALSE(bytes.empty()) << path;
-    return bytes;
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The symbol table of a 32-bit ELF file: name to value.
