@@ -3,19 +3,12 @@
 // what report/after-v.txt holds (sim_host_cli_test runs that session).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "expect.h"
 
 namespace {
-
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(DocsSample, ReportAfterVIsTheExpectedOne) {
     std::istringstream doc(ReadFile(std::string(SCRSEL_DOCS) + "/simulator.md"));

@@ -1,3 +1,4 @@
+// Dos16: libx86emu with the stand-in MS-DOS and PSP that dos_x86emu.h describes.
 #include "dos_x86emu.h"
 
 #include <elf.h>
@@ -6,7 +7,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace {
 
@@ -21,7 +21,10 @@ const uint64_t kMaxInstructions = 5000000;
 
 uint32_t Linear(uint16_t seg, uint32_t off) { return (uint32_t{seg} << 4) + off; }
 
-std::string ReadFile(const std::string &path) {
+// A file of the DOS build, which must be there. Read here rather than by
+// test_text.h's ReadFile: the fuzz target tail_fuzz builds this file
+// without the tests' helpers.
+std::string ReadBuilt(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in) << path;
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -30,7 +33,7 @@ std::string ReadFile(const std::string &path) {
 // The symbol table of a 32-bit ELF file: name to value.
 std::map<std::string, uint16_t> ReadSymbols(const std::string &elf) {
     std::map<std::string, uint16_t> out;
-    std::string f = ReadFile(elf);
+    std::string f = ReadBuilt(elf);
     if (f.size() < sizeof(Elf32_Ehdr)) return out;
     auto at = [&f](size_t off) { return f.data() + off; };
     const auto *eh = reinterpret_cast<const Elf32_Ehdr *>(at(0));
@@ -55,7 +58,7 @@ Dos16::Dos16(const std::string &com, const std::string &elf)
     x86emu_set_intr_handler(emu_, &Dos16::OnInterrupt);
     x86emu_set_code_handler(emu_, &Dos16::OnCode);
     memio_ = x86emu_set_memio_handler(emu_, &Dos16::OnMemio);
-    std::string image = ReadFile(com);
+    std::string image = ReadBuilt(com);
     EXPECT_LE(image.size(), 0xff00u - 0x100u);
     Poke(0x100, image);
     Poke(0, "\xcd\x20");  // INT 20h, as in every PSP

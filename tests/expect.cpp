@@ -2,15 +2,12 @@
 #include "expect.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
+#include <unistd.h>
 
 std::string Expected(const std::string &name) {
     const std::string path = std::string(SCRSEL_EXPECT) + "/" + name;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) ADD_FAILURE() << "no expected output " << path;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (access(path.c_str(), R_OK) != 0) ADD_FAILURE() << "no expected output " << path;
+    return ReadFile(path);
 }
 
 std::string ExpectedSjis(const std::string &name) { return Sjis(Expected(name)); }

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,10 @@ class ScratchDirTest : public ::testing::Test {
     }
     void TearDown() override { Remove(dir_); }
 
-    // The names in the folder, "." and ".." left out.
-    std::vector<std::string> Entries() const { return Names(dir_); }
-
-    std::string dir_;
-
-  private:
-    static std::vector<std::string> Names(const std::string &dir) {
+    // The names in the test's folder or in dir, "." and ".." left out,
+    // sorted: readdir gives them in no set order.
+    std::vector<std::string> Entries() const { return Entries(dir_); }
+    static std::vector<std::string> Entries(const std::string &dir) {
         std::vector<std::string> names;
         if (DIR *d = opendir(dir.c_str())) {
             while (dirent *e = readdir(d)) {
@@ -35,13 +33,17 @@ class ScratchDirTest : public ::testing::Test {
             }
             closedir(d);
         }
+        std::sort(names.begin(), names.end());
         return names;
     }
 
+    std::string dir_;
+
+  private:
     static void Remove(const std::string &path) {
         if (DIR *d = opendir(path.c_str())) {
             closedir(d);
-            for (const std::string &name : Names(path)) Remove(path + "/" + name);
+            for (const std::string &name : Entries(path)) Remove(path + "/" + name);
             rmdir(path.c_str());
         } else {
             unlink(path.c_str());

@@ -1,3 +1,4 @@
+// The shared helpers of the core tests on the simulated machine.
 #include "sim_fixture.h"
 
 #include <cstdio>

@@ -1,6 +1,5 @@
 // The host program as a user runs it: scrsel as a subprocess, with the
 // simulator's environment variables, its state file, trace and console.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -11,8 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -32,15 +29,6 @@ struct Result {
     int signal = 0;
     std::string out, err;
 };
-
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // The environment of this test without the simulator's variables, plus
 // the given ones.
@@ -70,6 +58,12 @@ int OpenScrsel() { return open(SCRSEL_BINARY, O_RDONLY | O_CLOEXEC); }
     envp.push_back(nullptr);
     fexecve(program, argv.data(), envp.data());
     _exit(127);
+}
+
+// For Launch::in_child: the run goes on as nobody (65534), so that the
+// permission bits count even for a test run as root.
+void BecomeNobody() {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
 }
 
 // How a run is started beyond its arguments and variables.
@@ -278,22 +272,29 @@ TEST_F(SimHost, EachProfileGivesTheReportItsMachineImplies) {
     }
 }
 
+// The trace of v from a fresh state file as docs/simulator.md shows it: the
+// code lines after its "$ cat run.trace". The run below checks the program
+// and that sample at once.
+std::string DocumentedTraceOfV() {
+    std::istringstream doc(ReadFile(std::string(SCRSEL_DOCS) + "/simulator.md"));
+    const std::string kCode = "    ";
+    std::string line, trace;
+    bool in_sample = false;
+    while (std::getline(doc, line)) {
+        if (in_sample && line.rfind(kCode, 0) != 0) break;
+        if (in_sample) trace += line.substr(kCode.size()) + "\n";
+        in_sample = in_sample || line == kCode + "$ cat run.trace";
+    }
+    return trace;
+}
+
 TEST_F(SimHost, TraceAppendsOneLinePerOperation) {
     const std::string trace = dir_ + "/run.trace";
     const std::map<std::string, std::string> vars = {{"PC98_SIM_STATE", state_},
                                                      {"PC98_SIM_TRACE", trace}};
     EXPECT_EQ(Run({"v"}, vars).status, 0);
-    const std::string kV =
-        "peekb 0000:045c -> 40\n"
-        "peekb 0000:0458 -> 00\n"
-        "int 18 ax=1800 bx=5454 cx=0000 dx=0000 -> ax=1800 bx=5454 cx=0000 dx=0000\n"
-        "int 18 ax=3100 bx=0000 cx=0000 dx=0000 -> ax=3108 bx=2100 cx=0000 dx=0000\n"
-        "int 18 ax=300c bx=3200 cx=0000 dx=0000 -> ax=0500 bx=0000 cx=0000 dx=0000\n"
-        "int 18 ax=0c00 bx=0000 cx=0000 dx=0000 -> ax=0c00 bx=0000 cx=0000 dx=0000\n"
-        "pokeb 0060:0111 <- 00\n"
-        "pokeb 0060:0112 <- 1d\n"
-        "pokeb 0060:0113 <- 01\n"
-        "write 1 \"\\x1b[2J\"\n";
+    const std::string kV = DocumentedTraceOfV();
+    ASSERT_FALSE(kV.empty()) << "docs/simulator.md shows the trace of v";
     EXPECT_EQ(ReadFile(trace), kV);
 
     EXPECT_EQ(Run({"i"}, vars).status, 0);
@@ -347,11 +348,6 @@ TEST_F(SimHost, TerminalShowsJapaneseRedirectionGetsTheBytes) {
     EXPECT_EQ(redirected.out, ExpectedSjis("report/default.txt"));
 }
 
-std::vector<std::string> Sorted(std::vector<std::string> names) {
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Two runs on one file at once take turns: whichever order the lock gives
 // them, the file ends as v left it. Each file starts with port 6Ah bytes,
 // so that i has something to write back too: without the lock, an i that
@@ -394,8 +390,7 @@ TEST_F(SimHost, SaveCutShortLeavesTheOldFileAndOneTemporaryFile) {
         Result r = Run({"v"}, {{"PC98_SIM_STATE", state_}}, no_growth);
         EXPECT_EQ(r.signal, SIGXFSZ);
         EXPECT_EQ(ReadFile(state_), kText);
-        EXPECT_EQ(Sorted(Entries()),
-                  (std::vector<std::string>{"m.state", "m.state.lock", "m.state.tmp"}));
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"m.state", "m.state.lock", "m.state.tmp"}));
     }
     EXPECT_EQ(RunOn("v").status, 0);
     EXPECT_EQ(ReadFile(state_), "# mine\ncrt.mode = 32\ncrt.scan = 0c\ndos.0112 = 1d\n");
@@ -433,10 +428,7 @@ TEST_F(SimHost, ProtectedStateFileIsRefusedBeforeTheRun) {
         }
         ASSERT_EQ(chmod(folder.c_str(), c.folder_mode), 0);
         Launch launch;
-        if (c.as_nobody)
-            launch.in_child = [] {
-                if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
-            };
+        if (c.as_nobody) launch.in_child = BecomeNobody;
         Result r = Run({"v"}, {{"PC98_SIM_STATE", file}}, launch);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "") << "SCRSEL did not run";
@@ -447,11 +439,8 @@ TEST_F(SimHost, ProtectedStateFileIsRefusedBeforeTheRun) {
             ASSERT_EQ(stat(file.c_str(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, c.file_mode);
         }
-        DIR *d = opendir(folder.c_str());
-        int entries = 0;
-        while (dirent *e = readdir(d)) entries += e->d_name[0] != '.';
-        closedir(d);
-        EXPECT_EQ(entries, c.file_mode != 0 ? 1 : 0) << "no lock or temporary file is left";
+        EXPECT_EQ(Entries(folder).size(), c.file_mode != 0 ? 1u : 0u)
+            << "no lock or temporary file is left";
         ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
         unlink(file.c_str());
         ASSERT_EQ(rmdir(folder.c_str()), 0);
@@ -497,7 +486,7 @@ TEST_F(SimHost, SaveKeepsOwnerModeLinksAndLayout) {
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
     EXPECT_EQ(after.st_mode & 07777, 0604u);
-    EXPECT_EQ(Sorted(Entries()), (std::vector<std::string>{"m.state", "real.state"}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"m.state", "real.state"}));
 }
 
 // A trace or standard output that cannot be written: one line each on
@@ -589,9 +578,7 @@ TEST_F(SimHost, StickyFolderIsCheckedBeforeTheRun) {
         ASSERT_EQ(chown(file.c_str(), c.file_owner, c.file_owner), 0);
         if (c.temp_owner != 0) WriteFile(file + ".tmp", "left by a save cut short\n");
         Launch launch;
-        launch.in_child = [] {
-            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
-        };
+        launch.in_child = BecomeNobody;
         Result r = Run({"v"}, {{"PC98_SIM_STATE", file}}, launch);
         EXPECT_EQ(r.err, c.err);
         if (c.err.empty()) {

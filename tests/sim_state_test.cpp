@@ -7,14 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <fstream>
 #include <functional>
 #include <sstream>
 
 #include "host/state.h"
 #include "host/state_file.h"
 #include "scratch_dir.h"
+#include "test_text.h"
 
 namespace {
 
@@ -105,7 +104,9 @@ TEST(SimState, EachKeyIsReadAndWrittenBack) {
     }
 }
 
-TEST(SimState, EveryFieldSurvivesTheRoundTrip) {
+// A machine with every field away from its default, so that each key is
+// written out and a field that goes astray shows.
+SimMachine OffDefault() {
     SimMachine odd;
     odd.bios_045c = 0x00;
     odd.bios_0458 = 0x08;
@@ -131,6 +132,11 @@ TEST(SimState, EveryFieldSurvivesTheRoundTrip) {
     odd.bios30.lines_bx = 0x1401;
     odd.xs.resident = true;
     odd.xs.presence = 0x0001;
+    return odd;
+}
+
+TEST(SimState, EveryFieldSurvivesTheRoundTrip) {
+    const SimMachine odd = OffDefault();
     ExpectSameMachine(Parsed(FormatState(odd)), odd);
     ExpectSameMachine(Parsed(FormatState(SimMachine())), SimMachine());
 }
@@ -322,12 +328,8 @@ class SimStateFile : public ScratchDirTest {
         ScratchDirTest::SetUp();
         path_ = dir_ + "/m.state";
     }
-    void Write(const std::string &text) { std::ofstream(path_, std::ios::binary) << text; }
-    std::string Read(const std::string &path) const {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::string Read() const { return Read(path_); }
+    void Write(const std::string &text) const { WriteFile(path_, text); }
+    std::string Read() const { return ReadFile(path_); }
 
     // One run on the file: open it into *m, set the screen mode, save.
     void RunSettingMode(SimMachine *m, unsigned char mode) {
@@ -365,7 +367,7 @@ TEST_F(SimStateFile, OpenRefusesWhatIsNoStateFile) {
     std::string sub = dir_ + "/sub";
     ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
     std::string big = dir_ + "/big.state";
-    std::ofstream(big) << std::string(70000, '#');
+    WriteFile(big, std::string(70000, '#'));
     std::string loop = dir_ + "/loop.state";
     ASSERT_EQ(symlink("loop.state", loop.c_str()), 0);
     const struct {
@@ -389,9 +391,7 @@ TEST_F(SimStateFile, OpenRefusesWhatIsNoStateFile) {
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(m.crt_mode, 0x99);
     }
-    std::vector<std::string> names = Entries();
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"big.state", "loop.state", "sub"}))
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"big.state", "loop.state", "sub"}))
         << "no lock or temporary file is left";
 }
 
@@ -418,7 +418,7 @@ TEST_F(SimStateFile, SaveFollowsLinksAndKeepsOwnerGroupAndMode) {
     const std::string real = dir_ + "/sub/real.state";
     SimMachine m;
     ASSERT_NO_FATAL_FAILURE(RunSettingMode(&m, 0x32));
-    EXPECT_EQ(Read(real), FormatState(m));
+    EXPECT_EQ(ReadFile(real), FormatState(m));
     struct stat st;
     ASSERT_EQ(lstat(path_.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -439,7 +439,7 @@ TEST_F(SimStateFile, SaveFollowsLinksAndKeepsOwnerGroupAndMode) {
     EXPECT_EQ(after.st_mode & 07777, 0604u);
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
-    EXPECT_NE(Read(real).find("\ncrt.mode = 21\n"), std::string::npos);
+    EXPECT_NE(ReadFile(real).find("\ncrt.mode = 21\n"), std::string::npos);
 }
 
 TEST_F(SimStateFile, InterruptedSavesLeaveTheOldFileAndOneTemporaryFile) {
@@ -465,9 +465,7 @@ TEST_F(SimStateFile, InterruptedSavesLeaveTheOldFileAndOneTemporaryFile) {
         EXPECT_EQ(Read(), old_text);
         // The new machine waits in the one temporary file, beside the lock
         // that the killed run could not remove.
-        std::vector<std::string> names = Entries();
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"m.state", "m.state.lock", "m.state.tmp"}));
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"m.state", "m.state.lock", "m.state.tmp"}));
     }
     SimMachine m;
     ASSERT_NO_FATAL_FAILURE(RunSettingMode(&m, 0x33));
@@ -492,28 +490,12 @@ TEST_F(SimStateFile, SizeLimitLeavesRoomForWhatARunWritesBack) {
     {
         StateFile file(path_);
         ASSERT_TRUE(file.Open(&m, &error)) << error;
-        // Every value at its widest, every key that the file leaves out added.
-        m.bios_045c = 0x80;
-        m.bios_0458 = 0x80;
-        m.crt_mode = 0x32;
-        m.crt_scan = 0x0c;
-        m.colors256 = true;
-        m.text_on = false;
-        m.dos_0111 = 0x01;
-        m.dos_0112 = 0x1d;
-        m.dos_0113 = 0x00;
+        // Every key that the file leaves out added, every value at its
+        // widest: the longest words and the longest list that is written.
+        m = OffDefault();
         m.port_6a.assign(kMaxWrittenListBytes, 0x6a);
-        m.tt.resident = true;
-        m.tt.presence = 0x1234;
-        m.tt.lines_ah = 0x20;
         m.tt.mode = TtMode::kExtended;
-        m.bios30.resident = true;
         m.bios30.detect = Bios30Detect::kShorten;
-        m.bios30.lines_ah = 0x20;
-        m.bios30.limit_ah = 0x30;
-        m.bios30.lines_bx = 0x1401;
-        m.xs.resident = true;
-        m.xs.presence = 0x0001;
         ASSERT_TRUE(file.Save(m, &error)) << error;
     }
     EXPECT_LE(Read().size(), kLimit);

@@ -3,6 +3,7 @@
 // terminal's arguments for SCRSEL.
 #include <gtest/gtest.h>
 
+#include "expect.h"
 #include "host/terminal.h"
 #include "machine/platform.h"
 
@@ -27,27 +28,23 @@ TEST(SimTerminal, PolicyByHandleAndTerminal) {
     }
 }
 
-// "画面モード: 32(６４０×４８０ドットモード)\n" as SCRSEL writes it, and in UTF-8.
-const std::string kSjis =
-    "\x89\xe6\x96\xca\x83\x82\x81\x5b\x83\x68: 32("
-    "\x82\x55\x82\x53\x82\x4f\x81\x7e\x82\x53\x82\x57\x82\x4f"
-    "\x83\x68\x83\x62\x83\x67\x83\x82\x81\x5b\x83\x68)\n";
-const std::string kUtf8 =
-    "\xe7\x94\xbb\xe9\x9d\xa2\xe3\x83\xa2\xe3\x83\xbc\xe3\x83\x89: 32("
-    "\xef\xbc\x96\xef\xbc\x94\xef\xbc\x90\xc3\x97\xef\xbc\x94\xef\xbc\x98\xef\xbc\x90"
-    "\xe3\x83\x89\xe3\x83\x83\xe3\x83\x88\xe3\x83\xa2\xe3\x83\xbc\xe3\x83\x89)\n";
+// A report, ASCII and double-byte characters mixed, as SCRSEL writes it
+// (Shift-JIS) and as a UTF-8 terminal shows it.
+std::string ReportSjis() { return ExpectedSjis("report/after-v.txt"); }
+std::string ReportUtf8() { return Expected("report/after-v.txt"); }
 
 TEST(SimTerminal, ConvertsToUtf8WhereverTheWritesSplitTheText) {
     // The console hands text over in chunks that may end inside a
     // double-byte character; every split point must give the same result.
-    for (size_t split = 0; split <= kSjis.size(); ++split) {
+    const std::string sjis = ReportSjis(), utf8 = ReportUtf8();
+    for (size_t split = 0; split <= sjis.size(); ++split) {
         SCOPED_TRACE(split);
         CharsetConverter conv("UTF-8");
         ASSERT_TRUE(conv.converting());
-        std::string out = conv.Convert(kSjis.data(), split);
-        out += conv.Convert(kSjis.data() + split, kSjis.size() - split);
+        std::string out = conv.Convert(sjis.data(), split);
+        out += conv.Convert(sjis.data() + split, sjis.size() - split);
         out += conv.Finish();
-        EXPECT_EQ(out, kUtf8);
+        EXPECT_EQ(out, utf8);
     }
 }
 
@@ -73,14 +70,15 @@ TEST(SimTerminal, WhatCannotBeShownBecomesAQuestionMark) {
 }
 
 TEST(SimTerminal, UnknownCharsetPassesTheBytes) {
+    const std::string sjis = ReportSjis();
     CharsetConverter conv("NO-SUCH-CHARSET");
     EXPECT_FALSE(conv.converting());
-    EXPECT_EQ(conv.Convert(kSjis.data(), kSjis.size()) + conv.Finish(), kSjis);
+    EXPECT_EQ(conv.Convert(sjis.data(), sjis.size()) + conv.Finish(), sjis);
 }
 
 TEST(SimTerminal, ClearScreenAlsoHomesTheCursorWhereverTheWritesSplitIt) {
-    const std::string in = "a\x1b[2J" + kSjis + "\x1b[2J";
-    const std::string out = "a\x1b[2J\x1b[H" + kUtf8 + "\x1b[2J\x1b[H";
+    const std::string in = "a\x1b[2J" + ReportSjis() + "\x1b[2J";
+    const std::string out = "a\x1b[2J\x1b[H" + ReportUtf8() + "\x1b[2J\x1b[H";
     for (size_t split = 0; split <= in.size(); ++split) {
         SCOPED_TRACE(split);
         TerminalText terminal("UTF-8");

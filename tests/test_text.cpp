@@ -1,7 +1,10 @@
+// The text and file helpers of the tests.
 #include "test_text.h"
 
 #include <iconv.h>
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 std::string Sjis(const std::string &utf8) {
@@ -24,4 +27,13 @@ std::string Crlf(const std::string &text) {
         out += c;
     }
     return out;
+}
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
 }

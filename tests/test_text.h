@@ -1,5 +1,5 @@
 // Text helpers of the tests: the program's bytes worked out apart from the
-// code under test.
+// code under test, and files read and written whole.
 #ifndef SCRSEL_TESTS_TEST_TEXT_H
 #define SCRSEL_TESTS_TEST_TEXT_H
 
@@ -12,6 +12,12 @@ std::string Sjis(const std::string &utf8);
 
 // Newlines as MS-DOS text mode writes them: each LF as CR LF.
 std::string Crlf(const std::string &text);
+
+// The bytes of the file at path; empty when it cannot be read.
+std::string ReadFile(const std::string &path);
+
+// The file at path holding text alone, created where it is missing.
+void WriteFile(const std::string &path, const std::string &text);
 
 // What the C library's printf writes for fmt and args.
 template <typename... Args>
