@@ -32,7 +32,6 @@ const HELP = expect.text('help.txt');
 // report/PROFILE.txt for each profile, and the reports on other machines
 const REPORTS = inDir('report');
 const MESSAGES = inDir('messages');
-const cp932 = (s) => Buffer.from(expect.toCp932(s));
 const utf8 = expect.decodeCp932;
 
 let scratch = null;
@@ -68,7 +67,7 @@ function key(file, name) {
   return m[1].trim();
 }
 
-const NOT_AVAILABLE = cp932(MESSAGES['not-available']);
+const NOT_AVAILABLE = expect.cp932('messages/not-available.txt');
 
 // The machines: what each profile has.
 const HAS = {
@@ -125,7 +124,7 @@ test('both manuals: every quoted text is one that the program prints, and every 
         if (!message.takesArg) continue;
         // the argument shown is one that gives this very message
         const r = scrsel(machine('default'), message.arg(q.text));
-        assert.deepEqual([r.status, r.stdout.length, r.stderr], [1, 0, cp932(q.text + '\n')], where);
+        assert.deepEqual([r.status, r.stdout.length, r.stderr], [1, 0, expect.toCp932(q.text + '\n')], where);
         continue;
       }
       assert.ok(printed.some((l) => l === q.text || (q.text.length >= 3 && l.includes(q.text))), where + ': not a text of the program');
