@@ -14,7 +14,5 @@ if(NOT CMAKE_CXX_COMPILER)
 endif()
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 
-# A module with no main of its own: the page calls its exports (a WASI
-# "reactor", whose _initialize runs the constructors).
-set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -fno-rtti")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-mexec-model=reactor")
+# The compiler checks cannot link a module without main; compiling is enough.
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)

@@ -30,7 +30,7 @@ foreach(source ${SCRSEL_CORE_SOURCES})
   list(APPEND WASM_CORE_SOURCES ${copy})
 endforeach()
 
-set(WASM_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Werror)
+set(WASM_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror)
 add_executable(scrsel
   ${WASM_CORE_SOURCES}
   ${SCRSEL_SIM_SOURCES}
@@ -40,5 +40,9 @@ add_executable(scrsel
   ${PROJECT_SOURCE_DIR}/src/browser/main.cpp
 )
 target_include_directories(scrsel PRIVATE ${PROJECT_SOURCE_DIR}/src)
-target_compile_options(scrsel PRIVATE ${WASM_WARNINGS} -Oz -ffunction-sections -fdata-sections)
-target_link_options(scrsel PRIVATE -Wl,--gc-sections -Wl,--strip-all)
+target_compile_options(scrsel PRIVATE ${WASM_WARNINGS} -Oz -flto -fno-exceptions -fno-rtti)
+# A module with no main of its own: the page calls its exports (a WASI
+# "reactor", whose _initialize runs the constructors). Nothing prints a
+# floating-point number: libc's printf without them.
+target_link_options(scrsel PRIVATE -mexec-model=reactor -flto -lc-printscan-no-floating-point
+  -Wl,--gc-sections -Wl,--strip-all)
