@@ -33,8 +33,7 @@ int g_line = 1;
 }
 
 bool IsIdent(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // The UTF-8 bytes of text as CP932, each byte as a three-digit octal

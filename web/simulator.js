@@ -98,7 +98,7 @@
       } catch (err) {
         const said = new TextDecoder().decode(Uint8Array.from(log.flatMap((b) => [...b])));
         exports = null;
-        start();
+        start().catch(() => {}); // a module that started once starts again
         throw new Error('the simulator stopped: ' + (said.trim() || err.message));
       }
     }

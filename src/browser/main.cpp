@@ -18,11 +18,12 @@
 //   scrsel_output(n), scrsel_output_size(n)
 //                            output n: 0 standard output, 1 standard error,
 //                            2 the trace, 3 the state text, 4 the arguments
+#include "front/main.h"
+
 #include <string>
 #include <vector>
 
 #include "browser/command_tail.h"
-#include "front/main.h"
 #include "host/state.h"
 #include "host/trace.h"
 #include "machine/sim/control.h"
@@ -64,9 +65,9 @@ SCRSEL_EXPORT(scrsel_run) int ScrselRun(unsigned state_size) {
     if (!state.empty()) {
         StateFault fault;
         if (!ParseState(state, &g_machine, &fault))
-            return Refuse("state: " +
-                          (fault.line > 0 ? "line " + std::to_string(fault.line) + ": " : "") +
-                          fault.what);
+            return Refuse(
+                "state: " + (fault.line > 0 ? "line " + std::to_string(fault.line) + ": " : "") +
+                fault.what);
     }
     SimStartRun();
 
