@@ -1,3 +1,4 @@
+// The state file on disk: its load, the lock that makes runs take turns, and the safe save.
 #include "host/state_file.h"
 
 #include <errno.h>

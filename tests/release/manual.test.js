@@ -27,7 +27,7 @@ const PROFILES = fs
 const MODES = ['n', 'h', 't', 'u', 'v', 'x', 'w', 'm', 'o'];
 const SCAN = { 24: '08', 31: '0c' };
 
-const inDir = (dir) => Object.fromEntries(fs.readdirSync(path.join(expect.DIR, dir)).map((f) => [f.replace(/\.txt$/, ''), expect.text(dir + '/' + f)]));
+const inDir = (dir) => Object.fromEntries(fs.readdirSync(path.join(expect.DIR, dir)).filter((f) => f.endsWith('.txt')).map((f) => [f.replace(/\.txt$/, ''), expect.text(dir + '/' + f)]));
 const HELP = expect.text('help.txt');
 // report/PROFILE.txt for each profile, and the reports on other machines
 const REPORTS = inDir('report');

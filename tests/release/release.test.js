@@ -251,7 +251,7 @@ test('manuals: every command and switch, with what it does', () => {
 // ending that all share, so those parts are quoted; SCRSEL.COM holds the
 // names whole.
 function programTexts() {
-  const files = ['report', 'messages'].flatMap((dir) => fs.readdirSync(path.join(expect.DIR, dir)).map((f) => dir + '/' + f));
+  const files = ['report', 'messages'].flatMap((dir) => fs.readdirSync(path.join(expect.DIR, dir)).filter((f) => f.endsWith('.txt')).map((f) => dir + '/' + f));
   const pieces = new Set();
   const names = new Set();
   for (const line of files.flatMap(expect.lines)) {
