@@ -57,13 +57,15 @@ function batchFiles(text) {
 }
 
 // The ways back: "SCRSEL X Enter", for the scan rate named last before it
-// on its line ("24kHz", "24 kHz").
+// on its line ("24kHz", "24 kHz"); "B:SCRSEL X Enter" types it with the
+// drive that SCRSEL was started from.
 function waysBack(text) {
   const out = [];
   lines(text).forEach((l, i) => {
-    for (const m of l.matchAll(/SCRSEL ([A-Za-z]) Enter/g)) {
+    for (const m of l.matchAll(/(?:\b([A-Z]):)?SCRSEL ([A-Za-z]) Enter/g)) {
       const rates = [...l.slice(0, m.index).matchAll(/\b(24|31) ?kHz/g)];
-      out.push({ line: i + 1, letter: m[1], rate: rates.length ? Number(rates[rates.length - 1][1]) : null });
+      const rate = rates.length ? Number(rates[rates.length - 1][1]) : null;
+      out.push({ line: i + 1, letter: m[2], rate, drive: m[1] || null, typed: m[0].replace(/ Enter$/, '') });
     }
   });
   return out;
