@@ -132,12 +132,16 @@ function chapters(text) {
 }
 
 // What each batch file example of the manuals must leave on a machine with
-// the extended CRT BIOS, with or without TT-API: the scan mode (08h 24 kHz,
-// 0Ch 31 kHz), the screen mode byte, the text lines and the exit status.
-// The host checks and the DOSBox-X runs both hold the examples to it.
+// the extended CRT BIOS, by what else the machine has (ttApi: TT-API is
+// resident; colour256: 0000:045Ch is nonzero, so that m and o run): the
+// scan mode (08h 24 kHz, 0Ch 31 kHz), the screen mode byte, the colours,
+// the text lines, the exit status and the messages it shows, by their
+// names in tests/expect/messages/. The host checks and the DOSBox-X runs
+// both hold the examples to it.
 const BATCH_EFFECTS = {
-  'AUTOEXEC.BAT': () => ({ scan: 0x0c, mode: 0x21, lines: 25, status: 0 }),
-  '31KHZ30.BAT': (ttApi) => ({ scan: 0x0c, mode: 0x21, lines: ttApi ? 30 : 25, status: 0 }),
+  'AUTOEXEC.BAT': () => ({ scan: 0x0c, mode: 0x21, colours: 16, lines: 25, status: 0, messages: [] }),
+  // o, or h where o is refused
+  '31KHZ256.BAT': ({ colour256 }) => ({ scan: 0x0c, mode: 0x21, colours: colour256 ? 256 : 16, lines: 25, status: 0, messages: colour256 ? [] : ['not-available'] }),
 };
 
 module.exports = { ROOT, LANGS, manual, lines, samples, quotes, batchFiles, waysBack, scanTable, prompts, switchExamples, chapters, BATCH_EFFECTS };

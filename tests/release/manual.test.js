@@ -242,10 +242,11 @@ test('both manuals: the batch file examples are the same, and each does its job 
     for (const [profile, m] of EXTENDED) {
       const file = machine(profile);
       const r = runBatch(file, body);
-      const want = M.BATCH_EFFECTS[name](m.ttApi);
+      const want = M.BATCH_EFFECTS[name](m);
       const where = name + ' on ' + profile;
-      assert.deepEqual([r.status, r.errors], [want.status, []], where + ': status 0, no message');
-      assert.equal(Number.parseInt(key(file, 'crt.scan'), 16), want.scan, where);
+      assert.deepEqual([r.status, r.errors], [want.status, want.messages.map((n) => MESSAGES[n])], where + ': status and messages');
+      assert.deepEqual([Number.parseInt(key(file, 'crt.scan'), 16), Number.parseInt(key(file, 'crt.mode'), 16)], [want.scan, want.mode], where + ': scan and mode');
+      assert.equal(Number(key(file, 'crt.colors')), want.colours, where + ': colours');
       assert.equal(Number.parseInt(key(file, 'dos.0112'), 16) + 1, want.lines, where + ': lines');
     }
   }
@@ -299,8 +300,11 @@ test('the Japanese manual breaks lines between phrases and keeps to です and �
     const next = ls[i + 1].trimStart();
     if (/[ァ-ヶー]/.test(a) && /^[ァ-ヶー]/.test(next)) fault('a katakana word broken');
     if (/[一-龠々]/.test(a) && /^[一-龠々]/.test(next)) fault('a word broken between two kanji');
-    // a line that starts with an ending or a particle splits a phrase
-    if (/^(す|せん|ます|ません|した|して|て|ない|いて|れば|から|まで|が|を|に|は|で|の|も|へ|や)/.test(next)) fault('the next line starts inside a phrase');
+    // a compound of katakana and kanji (画面モード番号) is one word too
+    if (/[ァ-ヶー]/.test(a) && /^[一-龠々]/.test(next)) fault('a word broken between katakana and kanji');
+    // a line that starts with an ending, an auxiliary or a particle splits
+    // a phrase (確かめて｜ください)
+    if (/^(す|せん|ます|ません|した|して|て|ない|いて|れば|から|まで|ください|が|を|に|は|で|の|も|へ|や)/.test(next)) fault('the next line starts inside a phrase');
   });
   assert.deepEqual(faults, []);
 });

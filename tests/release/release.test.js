@@ -188,13 +188,14 @@ test('manuals: CP932, CR LF, at most 78 columns, the sources converted', () => {
 });
 
 // The install example, "A>COPY B:\SCRSEL.COM A:\DOS", names a file that
-// the floppy holds at its root, and "A>MORE < SCRSEL.DOC" the manual that
-// shows it.
-test('manuals: the install example copies from the floppy, and MORE reads the manual itself', () => {
+// the floppy holds at its root, and "A>MORE < B:\SCRSEL.DOC" the manual
+// that shows it, on the floppy in that same drive.
+test('manuals: the install example copies from the floppy, and MORE reads the manual itself there', () => {
   const onFloppy = fatRoot(read(STEM + '.hdm')).entries.map((e) => e.name + '.' + e.ext);
   const copies = MANUALS.map(([name, lang]) => {
     const typed = M.prompts(M.manual(lang));
     const copied = [];
+    const reads = [];
     for (const { line, text } of typed) {
       const where = lang + '.txt:' + line + ': ' + text;
       let m;
@@ -202,12 +203,15 @@ test('manuals: the install example copies from the floppy, and MORE reads the ma
         assert.ok(onFloppy.includes(m[1]), where + ': a file of the floppy');
         copied.push(text);
       } else if ((m = /^MORE < (\S+)$/.exec(text))) {
-        assert.equal(m[1], name, where + ': the manual itself');
+        assert.equal(m[1], 'B:\\' + name, where + ': the manual itself, on the floppy in B:');
+        assert.ok(onFloppy.includes(name), where + ': a file of the floppy');
+        reads.push(text);
       } else {
         assert.fail(where + ': a command that this test does not know');
       }
     }
     assert.ok(copied.some((t) => t.includes('\\SCRSEL.COM ')), lang + '.txt shows how to copy SCRSEL.COM');
+    assert.equal(reads.length, 1, lang + '.txt shows how to read it');
     return copied;
   });
   assert.deepEqual(copies[1], copies[0], 'the same copying in both manuals');
@@ -217,8 +221,8 @@ test('manuals: the install example copies from the floppy, and MORE reads the ma
 // (compared without white space, so that wrapping does not matter). A mode
 // command's line says what its line of the help screen says, and some add a
 // note.
-const TT_NOTE = ['30 行は TT-API があるときだけです。ないと 25 行で、終了ステータスは 1 です。',
-  '30 lines only with TT-API; without it 25 lines and exit status 1.'];
+const TT_NOTE = ['30 行は TT-API があるときだけです。ないと終了ステータスは 1 です（下の t、u の項）。',
+  '30 lines only with TT-API; without it exit status 1 (see t, u below).'];
 const NO_COLOUR = ['色数は設定しません', 'sets no colour mode'];
 const NOTES = { t: TT_NOTE, u: TT_NOTE, v: NO_COLOUR, w: NO_COLOUR };
 const MODE_LINES = expect.lines('help.txt').flatMap((l) => {
@@ -237,7 +241,7 @@ const MENTIONS = [
   ['-T', 'モード切り替えの前に TT-API を標準モードに、切り替えのあとで 30 行設定に切り替えます',
     'switches TT-API to its standard mode before the mode change, and to its 30-line setting after it'],
   ['-t', 'モード切り替えの前に TT-API を 30 行設定に切り替え、切り替えのあとでは TT-API を呼びません',
-    'switches TT-API to its 30-line setting before the mode change, and calls it no more after it'],
+    'switches TT-API to its 30-line setting before the mode change, and makes no TT-API call after it'],
   ['-V', 'TT-API が常駐していれば、テキスト画面と MS-DOS の行数を TT-API に任せます',
     'when TT-API is resident, the text screen and the MS-DOS line count are left to it'],
   ['-v', 'TT-API を呼ばず、MS-DOS の行数のバイトを SCRSEL 自身が書きます',
