@@ -2,8 +2,8 @@
 // Reads the manuals' sources (docs/manual/*.txt) by the conventions they
 // are written in, so that the tests check what the user reads: output
 // samples, quoted program texts, batch file examples, the ways back from a
-// dark screen, the table of commands by scan rate, the install example, the
-// examples of switches and the chapters. docs/manual/README.md names the
+// dark screen, the table of commands by scan rate, the table of monitors,
+// the install example, the examples of switches and the chapters. docs/manual/README.md names the
 // conventions.
 
 const fs = require('fs');
@@ -89,6 +89,18 @@ function scanTable(text) {
   return out;
 }
 
+// The table of monitors: "  PC-98 CRT (24 kHz only)   n t m", the scan
+// rates that the monitor shows named before the letters of the commands
+// that it shows.
+function monitorTable(text) {
+  return lines(text).flatMap((l) => {
+    const m = /^ {2}(\S.*?) {2,}([a-z](?: [a-z])*)$/.exec(l);
+    if (!m) return [];
+    const rates = [...m[1].matchAll(/\b(24|31) ?kHz/g)].map((r) => Number(r[1]));
+    return rates.length ? [{ line: l, rates, letters: m[2].split(' ') }] : [];
+  });
+}
+
 // What the user types at the prompt: "  A>COPY ...".
 function prompts(text) {
   return lines(text).flatMap((l, i) => {
@@ -144,4 +156,4 @@ const BATCH_EFFECTS = {
   '31KHZ256.BAT': ({ colour256 }) => ({ scan: 0x0c, mode: 0x21, colours: colour256 ? 256 : 16, lines: 25, status: 0, messages: colour256 ? [] : ['not-available'] }),
 };
 
-module.exports = { ROOT, LANGS, manual, lines, samples, quotes, batchFiles, waysBack, scanTable, prompts, switchExamples, chapters, BATCH_EFFECTS };
+module.exports = { ROOT, LANGS, manual, lines, samples, quotes, batchFiles, waysBack, scanTable, monitorTable, prompts, switchExamples, chapters, BATCH_EFFECTS };
