@@ -18,7 +18,7 @@
     bios: { ja: '拡張 CRT-BIOS が必要', en: 'needs the extended CRT BIOS' },
     'bios tt': {
       ja: '拡張 CRT-BIOS と、30 行には TT-API が必要（TT-API がなければ 30 行にならず、終了ステータス 1。行数は n、h、m、o、w のあとならそのまま、v、x やほかのプログラムのモードのあとなら 25 行）',
-      en: 'needs the extended CRT BIOS, and TT-API for 30 lines (without it: no 30 lines, exit status 1; the lines stay as they were after n, h, m, o or w, and become 25 after v, x or another program's mode)',
+      en: "needs the extended CRT BIOS, and TT-API for 30 lines (without it: no 30 lines, exit status 1; the lines stay as they were after n, h, m, o or w, and become 25 after v, x or another program's mode)",
     },
     'bios 256': {
       ja: '拡張 CRT-BIOS と、640×400 の 256 色が使える本体（0000:045Ch が 0 でない）が必要（使えない本体では終了ステータス 1 で何も変えない。ただし o は TT-API を標準モードにしてから断る）',
