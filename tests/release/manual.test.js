@@ -261,18 +261,20 @@ test('both manuals: a refused command changes nothing, except that o has switche
 
 // t and u without TT-API: status 1, and the 25-line bytes written only when
 // the previous mode is neither 21h nor 31h (the lines another program set,
-// 30 here, stay after n or h).
+// 30 here, stay after n or h). With them goes the 0 that the manuals say
+// SCRSEL writes to MS-DOS's function-key flag at 0060:0111h.
 test('t and u without TT-API: exit status 1, and the 25-line bytes only after a mode other than 21h or 31h', () => {
   const rows = M.scanTable(M.manual('ja')).filter((r) => r.ttApi);
   assert.deepEqual(rows.map((r) => r.letter).sort(), ['t', 'u']);
   for (const { letter } of rows) {
     for (const [profile] of EXTENDED.filter(([, m]) => !m.ttApi)) {
       for (const [previous, lines] of [['21', 30], ['31', 30], ['32', 25], ['33', 25], ['11', 25]]) {
-        const file = machine(profile, { 'crt.mode': previous, 'dos.0112': '1d' });
+        const file = machine(profile, { 'crt.mode': previous, 'dos.0111': '01', 'dos.0112': '1d' });
         const r = scrsel(file, letter);
         const where = profile + ', ' + letter + ' after mode ' + previous + 'h';
         assert.deepEqual([r.status, r.stderr.length], [1, 0], where + ': status 1, no message');
         assert.deepEqual([key(file, 'crt.mode'), Number.parseInt(key(file, 'dos.0112'), 16) + 1], ['21', lines], where + ': mode 21h, ' + lines + ' lines');
+        assert.equal(key(file, 'dos.0111'), lines === 25 ? '00' : '01', where + ': the function-key flag with the line bytes');
       }
     }
   }
