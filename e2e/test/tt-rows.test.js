@@ -6,6 +6,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { runDos } = require('../lib/runner');
+const { keyLabelRows } = require('../lib/screen');
 
 const { SCRSEL, skip } = require('../lib/scrsel');
 
@@ -57,14 +58,8 @@ test('with the TT stand-in the last row MS-DOS writes is on the screen after t, 
   }
 });
 
-// MS-DOS's function-key labels: white, reversed (attribute E5h), as
-// DOSBox-X's BIOS draws them. The rows of a snapshot that hold one.
 const ESC = '\x1b';
-function labelRows(snap) {
-  const rows = new Set();
-  for (let cell = 0; cell < snap.attrVram.length / 2; cell++) if (snap.attrVram[cell * 2] === 0xe5) rows.add(Math.floor(cell / 80));
-  return [...rows];
-}
+const labelRows = (snap) => keyLabelRows(snap.attrVram);
 
 test('with the TT stand-in no function-key label stays above the bottom row after t, u and v and a report, and 40 lines scroll only text', { skip, timeout: 120000 }, async () => {
   // MS-DOS shows its row again before each command (ESC [>1h hides it, ESC [>1l shows it)
