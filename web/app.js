@@ -45,8 +45,8 @@ const EMULATOR_FILES = ['emulators/wdosbox-x-jspi.js', 'emulators/wdosbox-x-jspi
 const DOS_FILES = ['SCRSEL.COM', 'TT.COM', 'B30.COM', 'XS.COM', 'EXITRC.COM'];
 // Written by AUTOEXEC to NUL: the console echo still carries it.
 const READY_MARK = '@@READY@@';
-// What EXITRC writes to NUL when a program ends: its exit status.
-const EXIT_MARK = /@@EXIT (\d{3})@@/g;
+// EXITRC's marks on the console echo (e2e/lib/exit-mark.js).
+const { readMarks } = globalThis.exitMarks;
 const EXITS_SHOWN = 8;
 const BOOT_TIMEOUT_MS = 30000;
 
@@ -291,7 +291,7 @@ async function press(codes) {
 // the line the page typed (or null for one typed on the keyboard). A line
 // that ran no program (DIR, CLS, ...) gets no entry.
 function showExit(from, line) {
-  const marks = [...stdout.slice(from).matchAll(EXIT_MARK)];
+  const marks = readMarks(stdout.slice(from)).exits;
   if (marks.length === 0) return;
   const entry = $('#exit-entry').content.firstElementChild.cloneNode(true);
   const code = entry.querySelector('.line');
@@ -300,7 +300,7 @@ function showExit(from, line) {
     code.textContent = line;
     entry.querySelector('.typed').remove();
   }
-  entry.querySelector('output').textContent = Number(marks.at(-1)[1]);
+  entry.querySelector('output').textContent = marks.at(-1).status;
   const list = $('#exits');
   list.prepend(entry);
   while (list.children.length > EXITS_SHOWN) list.lastElementChild.remove();

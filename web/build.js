@@ -14,6 +14,8 @@ const { compressSite } = require('./compress');
 
 const ROOT = path.join(__dirname, '..');
 const PAGE = ['index.html', 'app.js', 'commands.js', 'style.css'];
+// the e2e suite's machine configuration and its reader of EXITRC's marks
+const SHARED = ['pc98-conf.js', 'exit-mark.js'];
 const DIST = path.join(ROOT, 'e2e', 'node_modules', 'emulators', 'dist');
 const EMULATOR = ['emulators.js', 'wdosbox-x-jspi.js', 'wdosbox-x-jspi.wasm'];
 const LICENCE = path.join(DIST, '..', 'LICENSE');
@@ -30,7 +32,7 @@ function build(out = path.join(ROOT, 'build-web'), scrsel = process.env.SCRSEL_C
   fs.mkdirSync(path.join(out, 'emulators'), { recursive: true });
   fs.mkdirSync(path.join(out, 'dos'));
   for (const f of PAGE) fs.copyFileSync(path.join(__dirname, f), path.join(out, f));
-  fs.copyFileSync(path.join(ROOT, 'e2e', 'lib', 'pc98-conf.js'), path.join(out, 'pc98-conf.js'));
+  for (const f of SHARED) fs.copyFileSync(path.join(ROOT, 'e2e', 'lib', f), path.join(out, f));
   for (const f of EMULATOR) fs.copyFileSync(path.join(DIST, f), path.join(out, 'emulators', f));
   fs.copyFileSync(LICENCE, path.join(out, 'emulators', 'LICENSE.txt'));
   fs.copyFileSync(scrsel, path.join(out, 'dos', 'SCRSEL.COM'));

@@ -5,9 +5,10 @@
 'use strict';
 (function (root) {
   //   egc:      false gives a machine without the extended CRT BIOS
+  //   khz31:    true boots at 31 kHz (DOSBox-X's "pc-98 video mode"), else 24 kHz
   //   cputype:  DOSBox-X's [cpu] cputype ('286', '386', '486', 'pentium', ...)
   //   autoexec: the lines of [autoexec]
-  function pc98Conf({ egc = true, cputype = 'auto', autoexec = [] } = {}) {
+  function pc98Conf({ egc = true, khz31 = false, cputype = 'auto', autoexec = [] } = {}) {
     return [
       '[sdl]',
       'autolock=false',
@@ -22,6 +23,7 @@
       'nosound=true',
       '[pc98]',
       'pc-98 enable egc=' + (egc ? 'true' : 'false'),
+      ...(khz31 ? ['pc-98 video mode=31khz'] : []),
       '[autoexec]',
       ...autoexec,
       '',

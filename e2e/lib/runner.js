@@ -14,6 +14,7 @@ const guard = require('./asyncify-guard');
 const { buildFixtures, LOGMAX } = require('./fixtures');
 const { decodeTextVram } = require('./screen');
 const { pc98Conf } = require('./pc98-conf');
+const { readMarks } = require('./exit-mark');
 
 const DIST = path.join(__dirname, '..', 'node_modules', 'emulators', 'dist');
 
@@ -41,13 +42,15 @@ function loadEmulators() {
   return emulators;
 }
 
-function dosboxConf({ egc = true, cputype = 'auto', autoexec }) {
+function dosboxConf({ egc = true, khz31 = false, cputype = 'auto', autoexec }) {
   // A longer [autoexec] makes the boot abort; long lists go into a batch file.
   if (Buffer.byteLength(autoexec.join('\n')) > 3500) throw new Error('autoexec too long; use a batch file');
-  return pc98Conf({ egc, cputype, autoexec });
+  return pc98Conf({ egc, khz31, cputype, autoexec });
 }
 
 const END_MARK = '@@END@@';
+// where the n-th step's program starts, on the console echo
+const stepMark = (n) => '@@STEP ' + n + '@@';
 // The longest batch line COMMAND.COM takes whole.
 const BATCH_LINE_MAX = 126;
 
@@ -96,11 +99,18 @@ const STEP_KINDS = {
   },
   exec: {
     into: 'execs',
+    // echo lines around the line let EXITRC's mark of the program that
+    // ran last be found (a batch file may run several)
     emit(step, n) {
       const file = 'X' + n + '.RC';
-      return { lines: [[step.exec, step.args ?? ''].join(' ').trimEnd(), 'RC.COM ' + file], files: [file] };
+      const line = [step.exec, step.args ?? ''].join(' ').trimEnd();
+      return { lines: ['echo ' + stepMark(n) + ' > NUL', line, 'echo ' + stepMark(n) + ' > NUL', 'RC.COM ' + file], files: [file] };
     },
-    collect: ([rc]) => ({ status: rc[0], termination: rc[1] }),
+    collect([rc], files, machine, n) {
+      const [, during] = machine.console.split(stepMark(n));
+      const mark = during === undefined ? undefined : readMarks(during).exits.at(-1);
+      return { status: rc[0], termination: rc[1], ...(mark && { mark }) };
+    },
   },
   snap: {
     into: 'snaps',
@@ -175,7 +185,7 @@ function plan(steps) {
     const id = stepId(step, name, n);
     if (ids.has(id)) throw new Error('duplicate step id ' + id);
     ids.add(id);
-    reads.push({ kind, id, files: emitted.files });
+    reads.push({ kind, id, n, files: emitted.files });
   });
   lines.push('echo ' + END_MARK);
   for (const l of lines) {
@@ -298,10 +308,10 @@ class Machine {
   }
 }
 
-async function boot({ egc = true, cputype, files = {}, autoexec = [] } = {}) {
+async function boot({ egc = true, khz31 = false, cputype, files = {}, autoexec = [] } = {}) {
   const em = loadEmulators();
   const init = [
-    dosboxConf({ egc, cputype, autoexec: ['@echo off', 'mount c . > NUL', 'c:', ...autoexec] }),
+    dosboxConf({ egc, khz31, cputype, autoexec: ['@echo off', 'mount c . > NUL', 'c:', ...autoexec] }),
     ...Object.entries(files).map(([name, contents]) => ({ path: name, contents: ownBytes(contents) })),
   ];
   const ci = await em.dosboxXNode(init);
@@ -310,11 +320,14 @@ async function boot({ egc = true, cputype, files = {}, autoexec = [] } = {}) {
 
 // Boots a PC-98, runs the steps from a batch file and returns their results.
 //   egc:     false gives a machine without the extended CRT BIOS
+//   khz31:   true boots at 31 kHz
+//   exitrc:  true loads EXITRC first: r.boot is its boot record, and each
+//            exec result has the mark of the program's exit (README.md)
 //   cputype: DOSBox-X's [cpu] cputype ('286', '386', '486', 'pentium', ...)
 //   files:   { 'NAME.EXT': Buffer | Uint8Array | path } put on C: with the fixtures
 //   steps:   see README.md
 //   outputs: names of further files to read back from C: (missing ones are null)
-async function runDos({ egc = true, cputype, files = {}, steps = [], outputs = [], timeoutMs = 60000 } = {}) {
+async function runDos({ egc = true, khz31 = false, exitrc = false, cputype, files = {}, steps = [], outputs = [], timeoutMs = 60000 } = {}) {
   const fixtures = buildFixtures();
   const { batch, reads } = plan(steps);
   const all = { ...Object.fromEntries(Object.entries(fixtures)), ...files, 'STEPS.BAT': Buffer.from(batch, 'latin1') };
@@ -322,7 +335,7 @@ async function runDos({ egc = true, cputype, files = {}, steps = [], outputs = [
     if (!/^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$/.test(name)) throw new Error('not an upper-case 8.3 name: ' + name);
   }
   const t0 = Date.now();
-  const m = await boot({ egc, cputype, files: all, autoexec: ['call STEPS.BAT'] });
+  const m = await boot({ egc, khz31, cputype, files: all, autoexec: [...(exitrc ? ['EXITRC.COM > NUL'] : []), 'call STEPS.BAT'] });
   const bootMs = Date.now() - t0;
   try {
     await m.waitFor(END_MARK, timeoutMs);
@@ -330,12 +343,13 @@ async function runDos({ egc = true, cputype, files = {}, steps = [], outputs = [
     const present = await m.listFiles();
     const get = async (name) => (present.has(name) ? m.readFile(name) : null);
     const result = { console: m.console, files: {}, timings: { bootMs, runMs } };
+    if (exitrc) result.boot = readMarks(m.console).boot;
     for (const into of RESULTS) result[into] = {};
     for (const r of reads) {
       const bufs = [];
       for (const f of r.files) bufs.push(await get(f));
       if (bufs[0] === null) throw new Error('step ' + r.id + ' left no ' + r.files[0] + '; console:\n' + m.console.slice(-2000));
-      result[r.kind.into][r.id] = r.kind.collect(bufs, r.files, m);
+      result[r.kind.into][r.id] = r.kind.collect(bufs, r.files, m, r.n);
     }
     for (const f of outputs) result.files[f] = await get(f);
     return result;
@@ -378,7 +392,7 @@ async function runParts(machine, parts) {
     outputs: parts.flatMap((p) => p.outputs),
   });
   return parts.map((p, i) => {
-    const own = { console: r.console, timings: r.timings, files: Object.fromEntries(p.outputs.map((f) => [f, r.files[f]])) };
+    const own = { console: r.console, boot: r.boot, timings: r.timings, files: Object.fromEntries(p.outputs.map((f) => [f, r.files[f]])) };
     for (const into of RESULTS) {
       const mine = Object.entries(r[into]).filter(([id]) => id.startsWith(i + '/'));
       own[into] = Object.fromEntries(mine.map(([id, result]) => [id.slice(id.indexOf('/') + 1), result]));

@@ -40,7 +40,7 @@ function quoted(text, n, last) {
 }
 
 // The images in one boot, one after the other as A:, then the D88 as B:.
-const pc = sharedBoot({ timeoutMs: 120000 });
+const pc = sharedBoot({ exitrc: true, timeoutMs: 120000 });
 const IMAGES = [['SCRSEL.HDM', 'scrsl160.hdm'], ['SCRSEL.FDI', 'scrsl160.fdi'], ['SCRSEL.D88', 'scrsl160.d88']];
 
 for (const [image, file] of IMAGES) {
@@ -101,22 +101,17 @@ for (const [image, file] of IMAGES) {
 
 // The manuals' ways back typed with a drive, each once: the command line as
 // it stands in the manual, after a command of the other scan rate, and what
-// it left: its exit status and the scan mode byte (INT 18h AH=31h: 08h
-// 24 kHz, 0Ch 31 kHz).
+// it left: its exit status and the scan rate, from EXITRC's mark.
 const FROM_FLOPPY = [...new Map(M.LANGS.flatMap((lang) => M.waysBack(M.manual(lang))).filter((w) => w.drive).map((w) => [w.typed.toUpperCase(), w])).values()];
-const SCAN = { 24: 0x08, 31: 0x0c };
 const ways = pc.part({
   files: { 'SCRSEL.D88': path.join(RELEASE, 'scrsl160.d88') },
   steps: [
     'IMGMOUNT ' + (FROM_FLOPPY[0]?.drive ?? 'B') + ': SCRSEL.D88 -t floppy > NUL',
     ...FROM_FLOPPY.flatMap((w, i) => [
       w.drive + ':SCRSEL ' + (w.rate === 24 ? 'V' : 'N'),
-      w.typed,
-      'RC.COM WAY' + i + '.RC',
-      { int: 0x18, ax: 0x3100, id: 'scan' + i },
+      { exec: w.typed, id: 'way' + i },
     ]),
   ],
-  outputs: FROM_FLOPPY.map((_, i) => 'WAY' + i + '.RC'),
 });
 test('the ways back typed as from the floppy: the D88 image in its drive, each line as the manuals give it', T, async () => {
   assert.ok(FROM_FLOPPY.length >= 2, 'the manuals give ways back typed from the floppy');
@@ -124,6 +119,7 @@ test('the ways back typed as from the floppy: the D88 image in its drive, each l
   const r = await ways();
   assert.ok(r.console.includes('Drive ' + FROM_FLOPPY[0].drive + ' is mounted as SCRSEL.D88'), 'the D88 image mounted');
   FROM_FLOPPY.forEach((w, i) => {
-    assert.deepEqual([r.files['WAY' + i + '.RC'][0], r.ints['scan' + i].ax & 0xff], [0, SCAN[w.rate]], w.typed + ': status 0, ' + w.rate + ' kHz');
+    const { mark } = r.execs['way' + i];
+    assert.deepEqual([mark.status, mark.khz], [0, w.rate], w.typed + ': status 0, ' + w.rate + ' kHz');
   });
 });
