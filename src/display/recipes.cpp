@@ -13,7 +13,7 @@ signed char bVmode = 1;
 int RunCommonRecipe(const CommonRecipe &recipe) {
     int tt_asked = 0;  // TT-API is resident and has been asked
     if (recipe.tt_api == kStandardBeforeGate) tt_asked = SetStandardMode();
-    if (!*recipe.gate) {
+    if (!(recipe.gate == kNeedsExGraphics21 ? bExGraphics21 : bExGraphics)) {
         ErrNoFunction();
         return 1;
     }

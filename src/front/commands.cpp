@@ -10,9 +10,9 @@
 namespace {
 
 struct __attribute__((packed)) Command {
-    char letter;                 // as folded: upper case, and "?" (which "_" folds to)
-    const CommonRecipe *recipe;  // the common mode recipe that it runs, or null...
-    int (*run)();                // ...and then the routine that it runs
+    char letter;          // as folded: upper case, and "?" (which "_" folds to)
+    CommonRecipe recipe;  // the common mode recipe that it runs, unless...
+    int (*run)();         // ...it runs a routine of its own
 };
 
 int RunHelp() {
@@ -23,19 +23,19 @@ int RunHelp() {
 // A new mode command of the common pattern is a recipe row in
 // display/recipes.h, a row here and its line on the help screen.
 // clang-format off
-//   cmd  recipe         or routine
+//   cmd  recipe        or routine
 const Command kCommands[] = {
-    {'N', &kRecipe25,    nullptr},
-    {'H', &kRecipe25hi,  nullptr},
-    {'T', &kRecipe3n,    nullptr},
-    {'U', &kRecipe3nhi,  nullptr},
-    {'V', nullptr,       SetMode30},
-    {'X', nullptr,       SetMode30X},
-    {'W', &kRecipe25W,   nullptr},
-    {'M', &kRecipe25M,   nullptr},
-    {'O', &kRecipe25Mhi, nullptr},
-    {'I', nullptr,       GetInformation},
-    {'?', nullptr,       RunHelp},
+    {'N', kRecipe25,    nullptr},
+    {'H', kRecipe25hi,  nullptr},
+    {'T', kRecipe3n,    nullptr},
+    {'U', kRecipe3nhi,  nullptr},
+    {'V', {},           SetMode30},
+    {'X', {},           SetMode30X},
+    {'W', kRecipe25W,   nullptr},
+    {'M', kRecipe25M,   nullptr},
+    {'O', kRecipe25Mhi, nullptr},
+    {'I', {},           GetInformation},
+    {'?', {},           RunHelp},
 };
 // clang-format on
 
@@ -44,8 +44,8 @@ const Command kCommands[] = {
 int RunCommand(int cmd) {
     for (const Command &command : kCommands) {
         if (command.letter != cmd) continue;
-        if (command.recipe != nullptr) return RunCommonRecipe(*command.recipe);
-        return command.run();
+        if (command.run != nullptr) return command.run();
+        return RunCommonRecipe(command.recipe);
     }
     return -1;
 }
