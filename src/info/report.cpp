@@ -57,7 +57,7 @@ void Show30biosStatus() {
 
 int GetInformation() {
     int is30api = 0;
-    int scrnmode = GetScrnMode();
+    unsigned char scrnmode = GetScrnMode();
     // The work-area bytes: the last line (text lines minus 1), then the
     // line spacing.
     int lines = peekb(0x0060, 0x0112) + 1;
