@@ -92,11 +92,11 @@ _start:
         jae     .Lguard_passed
 .Lno_memory:
         movw    $kNoMemoryMessage, %dx
-        movw    kNoMemoryMessageSize, %cx
+        movw    $kNoMemoryMessageSize, %cx
         jmp     .Lrefuse
 .Lold_cpu:
         movw    $kOldCpuMessage, %dx
-        movw    kOldCpuMessageSize, %cx
+        movw    $kOldCpuMessageSize, %cx
 .Lrefuse:
         movw    $2, %bx                 // standard error
         movb    $0x40, %ah
