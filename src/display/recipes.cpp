@@ -10,6 +10,8 @@
 signed char b30mode = 1;
 signed char bVmode = 1;
 
+void ResetOptionFlags() { b30mode = bVmode = 1; }
+
 int RunCommonRecipe(const CommonRecipe &recipe) {
     int tt_asked = 0;  // TT-API is resident and has been asked
     if (recipe.tt_api == kStandardBeforeGate) tt_asked = SetStandardMode();

@@ -68,4 +68,7 @@ extern signed char b30mode;  // -T: standard mode first, its 30-line setting aft
                              // mode change; -t: the 30-line setting before it
 extern signed char bVmode;   // -V: v drives TT-API; -v: v leaves it alone
 
+// Puts both flags back to 1, as the program starts with them.
+void ResetOptionFlags();
+
 #endif
