@@ -16,7 +16,12 @@ SECTIONS
     . = 0x100;
     .text : {
         KEEP(*(.text.entry))
-        KEEP(*(.rodata.guard))
+        /* The start-up guard's messages, each with its length less the
+           NUL, for the guard to load as a number. */
+        KEEP(*(.rodata.guard.old_cpu))
+        kOldCpuMessageSize = ABSOLUTE(. - kOldCpuMessage - 1);
+        KEEP(*(.rodata.guard.no_memory))
+        kNoMemoryMessageSize = ABSOLUTE(. - kNoMemoryMessage - 1);
         *(.text.startup .text.startup.*)
         *(.text .text.*)
     }

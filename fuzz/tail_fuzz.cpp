@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     uint16_t end = static_cast<uint16_t>(r.edx + 4 * r.eax);
     CHECK(dos.PeekWord(end) == 0 && dos.PeekWord(static_cast<uint16_t>(end + 2)) == 0);
-    CHECK(argv[0] == "P");
+    CHECK(argv[0].empty());  // the program's name is never read
     argv.erase(argv.begin());
     CHECK(argv == SplitCommandTail(psp.substr(1, length)));
     return 0;

@@ -1,6 +1,6 @@
 // The start-up of SCRSEL.COM, its own 16-bit code run in x86emu up to the
-// entry of main: the command-tail splitter, the program path in argv[0],
-// and what main is handed (argc in EAX, argv in EDX, ESP zero-extended).
+// entry of main: the command-tail splitter, the empty argv[0], and what
+// main is handed (argc in EAX, argv in EDX, ESP zero-extended).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,7 +42,7 @@ std::vector<std::string> Split(const std::string &tail) {
     Entry e = StartUp(tail);
     EXPECT_TRUE(e.clean);
     if (e.argv.empty()) return {"(no argv[0])"};
-    EXPECT_EQ(e.argv[0], "P");
+    EXPECT_EQ(e.argv[0], "");
     return std::vector<std::string>(e.argv.begin() + 1, e.argv.end());
 }
 
@@ -94,30 +94,19 @@ TEST(DosArgs, SplitsTails) {
     }
 }
 
-struct EnvCase {
-    const char *name;
-    std::string block;  // the environment block as DOS lays it out
-    std::string path;
-};
-
-const EnvCase kEnvs[] = {
-    {"DOS 3 and later",
-     std::string("COMSPEC=A:\\COMMAND.COM\0PATH=A:\\\0\0\1\0A:\\SCRSEL.COM\0", 50),
-     "A:\\SCRSEL.COM"},
-    {"no strings", std::string("\0\1\0B:\\X.COM\0", 12), "B:\\X.COM"},
-    {"count of 0", std::string("A=1\0\0\0\0A:\\X.COM\0", 16), ""},
-    {"one-character strings", std::string("A\0B\0\0\1\0P\0", 10), "P"},
-    {"cut to 79 bytes", std::string("A=1\0\0\1\0", 7) + std::string(90, 'p') + '\0',
-     std::string(79, 'p')},
-    {"no block", "", ""},
-};
-
-TEST(DosArgs, ProgramPathIsArgvZero) {
-    for (const EnvCase &c : kEnvs) {
-        SCOPED_TRACE(c.name);
-        Entry e = StartUp(" x\r", c.block);
+TEST(DosArgs, ArgvZeroIsEmptyWhateverTheEnvironment) {
+    // The program never reads its name, so the start-up does not look for
+    // the path behind the environment strings.
+    const std::string blocks[] = {
+        std::string("COMSPEC=A:\\COMMAND.COM\0PATH=A:\\\0\0\1\0A:\\SCRSEL.COM\0", 50),
+        std::string("A=1\0\0\1\0", 7) + std::string(90, 'p') + '\0',
+        "",  // no block at all
+    };
+    for (const std::string &block : blocks) {
+        SCOPED_TRACE(block.size());
+        Entry e = StartUp(" x\r", block);
         EXPECT_TRUE(e.clean);
-        EXPECT_EQ(e.argv, (std::vector<std::string>{c.path, "x"}));
+        EXPECT_EQ(e.argv, (std::vector<std::string>{"", "x"}));
     }
 }
 

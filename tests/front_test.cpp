@@ -1,6 +1,8 @@
 // The command line: fold, dispatch, switches, and the bad-command message.
 #include <functional>
 #include <map>
+#include <set>
+#include <sstream>
 
 #include "display/recipes.h"
 #include "expect.h"
@@ -78,6 +80,25 @@ TEST(FrontTest, EveryOneByteCommand) {
             ExpectSame(got, Direct(it->second));
         }
     }
+}
+
+TEST(FrontTest, HelpScreenListsWhatDispatchKnows) {
+    // The help screen is one text and dispatch has its own table: the
+    // letter column (the tenth character of each command line) names each
+    // command that dispatch knows once, and nothing else.
+    std::istringstream help(Expected("help.txt"));
+    std::string line, letters;
+    bool listing = false;
+    while (std::getline(help, line)) {
+        listing = listing || line.rfind("Command: ", 0) == 0;
+        if (listing && line.size() > 10 && line[10] == ' ') letters += line[9];
+    }
+    std::set<int> listed;
+    for (char letter : letters) listed.insert(letter == '?' ? '?' : letter - 0x20);
+    std::set<int> known;
+    for (const auto &row : kTable) known.insert(row.first);
+    EXPECT_EQ(listed, known);
+    EXPECT_EQ(letters.size(), known.size()) << letters;
 }
 
 TEST(FrontTest, RejectedArguments) {

@@ -19,21 +19,21 @@ void SetDosLines(unsigned char last_line) {
 
 }  // namespace
 
-void SetScrnMode(int scanmode, int scrnmode) {
+void SetScrnMode(unsigned char scanmode, unsigned char scrnmode) {
     CallInt18(AxBx(static_cast<unsigned short>(0x3000 + scanmode),
                    static_cast<unsigned short>(scrnmode << 8)));
 }
 
-SCRSEL_OUT_OF_LINE void SetPalMode(int pmode) {
+SCRSEL_OUT_OF_LINE void SetPalMode(unsigned char pmode) {
     ClearRegs();
     g_reg.r_ax = 0x4D00;
     g_reg.r_cx = static_cast<unsigned short>(pmode << 8);
     Int18();
 }
 
-int GetScrnMode() {
+unsigned char GetScrnMode() {
     CallInt18(AxBx(0x3100));
-    return g_reg.r_bx >> 8;
+    return static_cast<unsigned char>(g_reg.r_bx >> 8);
 }
 
 SCRSEL_OUT_OF_LINE void EnableDisplay() { CallInt18(AxBx(0x0C00)); }

@@ -14,9 +14,11 @@ enum : unsigned char {
 // Scan modes: 24 kHz and 31 kHz.
 enum : unsigned char { kScan24 = 0x08, kScan31 = 0x0C };
 
-void SetScrnMode(int scanmode, int scrnmode);
-void SetPalMode(int pmode);  // 0: 8/16 colours, 1: 256 colours
-int GetScrnMode();           // the current screen mode byte, 0..255
+// Bytes, as the BIOS takes and gives them: a byte needs no operand-size
+// prefix in SCRSEL.COM (docs/size.md).
+void SetScrnMode(unsigned char scanmode, unsigned char scrnmode);
+void SetPalMode(unsigned char pmode);  // 0: 8/16 colours, 1: 256 colours
+unsigned char GetScrnMode();           // the current screen mode byte
 void EnableDisplay();
 void ErrNoFunction();
 void SetDos25();

@@ -10,15 +10,17 @@
 signed char b30mode = 1;
 signed char bVmode = 1;
 
+void ResetOptionFlags() { b30mode = bVmode = 1; }
+
 int RunCommonRecipe(const CommonRecipe &recipe) {
     int tt_asked = 0;  // TT-API is resident and has been asked
     if (recipe.tt_api == kStandardBeforeGate) tt_asked = SetStandardMode();
-    if (!*recipe.gate) {
+    if (!(recipe.gate == kNeedsExGraphics21 ? bExGraphics21 : bExGraphics)) {
         ErrNoFunction();
         return 1;
     }
     if (recipe.tt_api == kStandardAfterGate) tt_asked = SetStandardMode();
-    int scrnmode = GetScrnMode();
+    unsigned char scrnmode = GetScrnMode();
     // Coming from a 25-line mode the screen and the DOS bytes already fit.
     int from25 = scrnmode == kMode400 || scrnmode == kMode480T25;
     if (!from25) ClearScreen();
@@ -39,7 +41,7 @@ int SetMode30() {
         ErrNoFunction();
         return 1;
     }
-    int scrnmode = GetScrnMode();
+    unsigned char scrnmode = GetScrnMode();
     // With bVmode TT-API, when resident, owns the text screen and the DOS
     // bytes: its 30-line setting comes before the mode change, or after it
     // when b30mode asks for the standard mode first.
@@ -70,8 +72,10 @@ int SetMode30X() {
     SetMode30();
     SetPalMode(0);
     // Back to 8/16 colours in the 480-line mode through the display
-    // controller's mode register.
-    static const unsigned char kPort6a[] = {0x07, 0x20, 0x68, 0x06};
-    for (unsigned char b : kPort6a) outp(0x6A, b);
+    // controller's mode register, one setting at a time.
+    outp(0x6A, 0x07);
+    outp(0x6A, 0x20);
+    outp(0x6A, 0x68);
+    outp(0x6A, 0x06);
     return 0;
 }

@@ -1,5 +1,5 @@
-// The mode recipes: seven of one common pattern, as rows of a table that
-// the command table points at, and v and x with logics of their own; and
+// The mode recipes: seven of one common pattern, as rows that the command
+// table holds, and v and x with logics of their own; and
 // the two option flags that the recipe of v reads. A recipe returns 0 when
 // the mode has been set and 1 when the machine cannot do it (t and u also
 // return 1 when TT-API has no extended mode to offer).
@@ -27,8 +27,14 @@ enum Colours : unsigned char {
     kColoursAsSet,  // no colour-mode call: the screen mode sets them
 };
 
+// The capability flag that the command needs (machine/probe.h).
+enum Gate : unsigned char {
+    kNeedsExGraphics,    // bExGraphics: the extended CRT BIOS
+    kNeedsExGraphics21,  // bExGraphics21: the 640x400 256-colour modes
+};
+
 struct CommonRecipe {
-    const signed char *gate;  // the capability flag that the command needs
+    Gate gate;
     TtApiCall tt_api;
     unsigned char scanmode;
     unsigned char scrnmode;
@@ -37,16 +43,17 @@ struct CommonRecipe {
 
 // One row per command, named for the text lines it sets (25; 3n, 30 by
 // TT-API) and a suffix: hi the 31 kHz twin, M 256 colours at 640x400, W
-// 640x480. The command table (front/commands.cpp) gives each its letter.
+// 640x480. The command table (front/commands.cpp) holds each in the row of
+// its letter.
 // clang-format off
-//                                            gate            TT-API               scan     screen mode  colours
-inline constexpr CommonRecipe kRecipe25    {&bExGraphics,   kStandardAfterMode,  kScan24, kMode400,    kColours8_16};
-inline constexpr CommonRecipe kRecipe25hi  {&bExGraphics,   kStandardAfterMode,  kScan31, kMode400,    kColours8_16};
-inline constexpr CommonRecipe kRecipe3n    {&bExGraphics,   kExtendedAfterMode,  kScan24, kMode400,    kColours8_16};
-inline constexpr CommonRecipe kRecipe3nhi  {&bExGraphics,   kExtendedAfterMode,  kScan31, kMode400,    kColours8_16};
-inline constexpr CommonRecipe kRecipe25M   {&bExGraphics21, kStandardAfterGate,  kScan24, kMode400,    kColours256};
-inline constexpr CommonRecipe kRecipe25Mhi {&bExGraphics21, kStandardBeforeGate, kScan31, kMode400,    kColours256};
-inline constexpr CommonRecipe kRecipe25W   {&bExGraphics,   kStandardAfterGate,  kScan31, kMode480T25, kColoursAsSet};
+//                                            gate                TT-API               scan     screen mode  colours
+inline constexpr CommonRecipe kRecipe25    {kNeedsExGraphics,   kStandardAfterMode,  kScan24, kMode400,    kColours8_16};
+inline constexpr CommonRecipe kRecipe25hi  {kNeedsExGraphics,   kStandardAfterMode,  kScan31, kMode400,    kColours8_16};
+inline constexpr CommonRecipe kRecipe3n    {kNeedsExGraphics,   kExtendedAfterMode,  kScan24, kMode400,    kColours8_16};
+inline constexpr CommonRecipe kRecipe3nhi  {kNeedsExGraphics,   kExtendedAfterMode,  kScan31, kMode400,    kColours8_16};
+inline constexpr CommonRecipe kRecipe25M   {kNeedsExGraphics21, kStandardAfterGate,  kScan24, kMode400,    kColours256};
+inline constexpr CommonRecipe kRecipe25Mhi {kNeedsExGraphics21, kStandardBeforeGate, kScan31, kMode400,    kColours256};
+inline constexpr CommonRecipe kRecipe25W   {kNeedsExGraphics,   kStandardAfterGate,  kScan31, kMode480T25, kColoursAsSet};
 // clang-format on
 
 int RunCommonRecipe(const CommonRecipe &recipe);
@@ -60,5 +67,8 @@ int SetMode30X();  // x: v, then 8/16 colours
 extern signed char b30mode;  // -T: standard mode first, its 30-line setting after the
                              // mode change; -t: the 30-line setting before it
 extern signed char bVmode;   // -V: v drives TT-API; -v: v leaves it alone
+
+// Puts both flags back to 1, as the program starts with them.
+void ResetOptionFlags();
 
 #endif

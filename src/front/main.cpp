@@ -32,7 +32,6 @@ int ScrselMain(int argc, char *argv[]) {
 }
 
 void ResetFlags() {
-    bExGraphics21 = bExGraphicsGS = bExGraphics = bExistTT = 0;
-    // As display/recipes.cpp defines them.
-    b30mode = bVmode = 1;
+    ResetCapabilityFlags();
+    ResetOptionFlags();
 }

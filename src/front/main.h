@@ -3,7 +3,8 @@
 #ifndef SCRSEL_FRONT_MAIN_H
 #define SCRSEL_FRONT_MAIN_H
 
-// argv[0] is the program's path, argv[1] the command, then the switches.
+// argv[1] is the command, then come the switches; argv[0], the program's
+// name, is never read (SCRSEL.COM leaves it empty).
 // Returns the exit status, 0 or 1.
 int ScrselMain(int argc, char *argv[]);
 

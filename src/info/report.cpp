@@ -57,26 +57,26 @@ void Show30biosStatus() {
 
 int GetInformation() {
     int is30api = 0;
-    int scrnmode = GetScrnMode();
+    unsigned char scrnmode = GetScrnMode();
     // The work-area bytes: the last line (text lines minus 1), then the
     // line spacing.
     int lines = peekb(0x0060, 0x0112) + 1;
     int spacing = peekb(0x0060, 0x0113);
 
     PutBanner();
-    PutText(
-        "== System information ==\n"
-        "[BIOS Information]\n");
-    PutText(bExGraphics ? "拡張CRT-BIOSがサポートされています。\n"
-                        : "拡張CRT-BIOSがサポートされていません。\n");
+    // The BIOS section in one write; a line with two forms is one argument.
     FPrint(kStdout,
+           "== System information ==\n"
+           "[BIOS Information]\n"
+           "%s\n"
            "画面モード: %x(%s)\n"
-           "最大行数: %d\n",
-           scrnmode, ResolutionName(scrnmode), lines);
-    PutText(spacing ? "行間無し\n" : "行間あり\n");
-    PutText(
-        "\n"
-        "[30API Information]\n");
+           "最大行数: %d\n"
+           "%s\n"
+           "\n"
+           "[30API Information]\n",
+           bExGraphics ? "拡張CRT-BIOSがサポートされています。"
+                       : "拡張CRT-BIOSがサポートされていません。",
+           scrnmode, ResolutionName(scrnmode), lines, spacing ? "行間無し" : "行間あり");
     if (isExist30bios()) {
         PutText("３０ＢＩＯＳが存在します。\n");
         Show30biosStatus();

@@ -9,6 +9,8 @@ signed char bExGraphicsGS;
 signed char bExGraphics;
 signed char bExistTT;
 
+void ResetCapabilityFlags() { bExGraphics21 = bExGraphicsGS = bExGraphics = bExistTT = 0; }
+
 void CheckEnviron() {
     bExGraphics21 = peekb(0x0000, 0x045C) != 0;
     bExGraphicsGS = peekb(0x0000, 0x0458) != 0;

@@ -8,6 +8,9 @@ extern signed char bExGraphicsGS;  // 0000:0458h nonzero
 extern signed char bExGraphics;    // either of the two: the extended CRT BIOS
 extern signed char bExistTT;       // TT-API answered at start-up
 
+// Puts the four flags back to 0, as the program starts with them.
+void ResetCapabilityFlags();
+
 // Reads the work area and asks TT-API; sets bExGraphics21, bExGraphicsGS
 // and bExistTT.
 void CheckEnviron();

@@ -16,17 +16,16 @@
 // its result is the exit code.
 //
 // The arguments come from the PSP: the command tail (80h: its length,
-// 81h: the text) split the way MS-DOS C start-ups split it, and argv[0],
-// the program's path, from the environment block.
+// 81h: the text) split the way MS-DOS C start-ups split it. argv[0] is
+// empty, as C allows where a name is not to be had: the program never
+// looks at it, so its path is not read from the environment block.
         .code16
         // The C preprocessor, which runs over this file, defines i386 as 1.
 #undef i386
 
         .set kPspMemTop, 0x02           // the segment just past the block
-        .set kPspEnvSeg, 0x2c           // segment of the environment block
         .set kPspTailLen, 0x80
         .set kPspTail, 0x81
-        .set kPathMax, 80               // drive, 64-byte directory, 8.3 name
         .set kTailMax, 127              // 80h..FFh less the length byte
         // One slot per two bytes of tail, argv[0] and the closing null.
         .set kArgMax, (kTailMax + 1) / 2 + 2
@@ -37,7 +36,7 @@
         .set kFlagsIoplNt, 0x7000
 
         .section .bss
-g_path: .skip kPathMax
+g_name: .skip 1                         // argv[0]'s NUL
 g_args: .skip kTailMax + 1
 g_argv: .skip 4 * kArgMax               // 32-bit pointers, as main takes them
 
@@ -92,11 +91,11 @@ _start:
         jae     .Lguard_passed
 .Lno_memory:
         movw    $kNoMemoryMessage, %dx
-        movw    kNoMemoryMessageSize, %cx
+        movw    $kNoMemoryMessageSize, %cx
         jmp     .Lrefuse
 .Lold_cpu:
         movw    $kOldCpuMessage, %dx
-        movw    kOldCpuMessageSize, %cx
+        movw    $kOldCpuMessageSize, %cx
 .Lrefuse:
         movw    $2, %bx                 // standard error
         movb    $0x40, %ah
@@ -128,7 +127,7 @@ _start:
         rep stosb
         movb    %bl, g_keep
 
-        // The command tail, first, while DS is still ours. DX is the state:
+        // The command tail. DX is the state:
         // DL 1 in an argument, DH FFh inside quotes, both 0 between
         // arguments; AH stays 0, so CWD clears DX. .bss is zero, so an
         // argument's closing NUL is already there and ending it only steps
@@ -169,35 +168,8 @@ _start:
 13:     stosb
 12:     loop    7b
 9:
-        // argv[0]: after the environment strings and the empty one that
-        // closes them, DOS 3 and later put a count word (1) and the path;
-        // DOS 2 puts neither, and a segment of 0 means no block at all.
-        // Either way the path stays empty. DS is the block's segment while
-        // it is read; ES stays ours, for the copy.
-        movw    $g_path, %di
-        movw    %di, g_argv
-        movw    kPspEnvSeg, %cx
-        jcxz    3f
-        movw    %cx, %ds
-        xorw    %si, %si
-        jmp     4f                      // the first string may be the empty one
-2:      lodsb
-        testb   %al, %al
-        jnz     2b
-4:      lodsb                           // a string starts here...
-        testb   %al, %al
-        jnz     2b                      // ...unless it is the empty one
-        lodsw                           // the count
-        testw   %ax, %ax
-        jz      5f
-        movw    $kPathMax - 1, %cx      // the last byte stays NUL
-6:      lodsb
-        stosb
-        testb   %al, %al
-        loopnz  6b
-5:      pushw   %ss
-        popw    %ds
-3:
+        // argv[0], the program's name, which SCRSEL never reads: empty.
+        movw    $g_name, g_argv
         xchgw   %ax, %bp
         movl    $g_argv, %edx
         calll   main
