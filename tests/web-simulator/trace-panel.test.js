@@ -57,7 +57,7 @@ test('a block as plain text: the command line, then each trace line as it is wit
   const lines = text.trimEnd().split('\n');
   assert.equal(lines[0], 'A:\\>SCRSEL i');
   assert.deepEqual(lines.slice(1).map((l) => l.split('  # ')[0]), trace.trimEnd().split('\n'));
-  assert.match(text, /# stdout: 「拡張CRT-BIOSがサポートされています。↵」\n/);
+  assert.match(text, /# stdout: 「[^」\n]*↵拡張CRT-BIOSがサポートされています。↵[^」\n]*」\n/, 'the report\'s texts decoded as Japanese');
 });
 
 // As much of the DOM as the panel uses.
