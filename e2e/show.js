@@ -20,6 +20,7 @@ const fs = require('fs');
 const path = require('path');
 const { runDos, BATCH_LINE_MAX } = require('./lib/runner');
 const { SCRSEL, skip: missing } = require('./lib/scrsel');
+const { decodeTextVram, withoutKeyLabels } = require('./lib/screen');
 
 const USAGE = 'usage: scripts/demo [--no-egc] [--drivers] [--out DIR] [--] [command [switches...]]';
 const COMMAND = 'SCRSEL.COM';
@@ -59,8 +60,10 @@ function parseArgs(argv) {
   return opts;
 }
 
+// The screen's text rows, without MS-DOS's function-key labels, which no
+// command writes, and without the empty rows at the end.
 function rows(snap) {
-  const r = snap.text.split('\n');
+  const r = decodeTextVram(withoutKeyLabels(snap.textVram, snap.attrVram), snap.text.split('\n').length).split('\n');
   while (r.length && r[r.length - 1].trim() === '') r.pop();
   return r;
 }
@@ -96,10 +99,12 @@ async function main() {
   const args = opts.args.join(' ');
   const r = await runDos({
     egc: opts.egc,
-    files: { [COMMAND]: SCRSEL },
+    files: { [COMMAND]: SCRSEL, 'PROMPT.TXT': Buffer.from('C:\\>SCRSEL ' + args + '\r\n') },
     steps: [
       ...(opts.drivers ? ['TT.COM', 'B30.COM', 'XS.COM'] : []),
       'cls',
+      // the prompt and the command line, as the user sees them typed
+      'type PROMPT.TXT',
       { snap: 'before' },
       { exec: COMMAND, args, id: 'cmd' },
       { snap: 'after' },

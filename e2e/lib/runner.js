@@ -99,14 +99,16 @@ const STEP_KINDS = {
   },
   exec: {
     into: 'execs',
-    // the echo line before the program lets its EXITRC mark be found
+    // echo lines around the line let EXITRC's mark of the program that
+    // ran last be found (a batch file may run several)
     emit(step, n) {
       const file = 'X' + n + '.RC';
-      return { lines: ['echo ' + stepMark(n) + ' > NUL', [step.exec, step.args ?? ''].join(' ').trimEnd(), 'RC.COM ' + file], files: [file] };
+      const line = [step.exec, step.args ?? ''].join(' ').trimEnd();
+      return { lines: ['echo ' + stepMark(n) + ' > NUL', line, 'echo ' + stepMark(n) + ' > NUL', 'RC.COM ' + file], files: [file] };
     },
     collect([rc], files, machine, n) {
-      const after = machine.console.indexOf(stepMark(n));
-      const mark = after < 0 ? undefined : readMarks(machine.console.slice(after)).exits[0];
+      const [, during] = machine.console.split(stepMark(n));
+      const mark = during === undefined ? undefined : readMarks(during).exits.at(-1);
       return { status: rc[0], termination: rc[1], ...(mark && { mark }) };
     },
   },

@@ -59,4 +59,22 @@ function decodeTextVram(codes, rows) {
   return out.join('\n');
 }
 
-module.exports = { decodeTextVram, jisToSjis };
+// MS-DOS's function-key labels: white and reversed (attribute E5h), as
+// DOSBox-X's BIOS draws them. The rows (0 on) of attribute VRAM that hold one.
+const KEY_LABEL = 0xe5;
+function keyLabelRows(attrs) {
+  const rows = new Set();
+  for (let cell = 0; cell < attrs.length / 2; cell++) if (attrs[cell * 2] === KEY_LABEL) rows.add(Math.floor(cell / 80));
+  return [...rows];
+}
+
+// Text VRAM's codes with the function-key labels' cells blank.
+function withoutKeyLabels(codes, attrs) {
+  const out = Uint8Array.from(codes);
+  for (let cell = 0; cell < attrs.length / 2; cell++) {
+    if (attrs[cell * 2] === KEY_LABEL) out.set([0x20, 0], cell * 2);
+  }
+  return out;
+}
+
+module.exports = { decodeTextVram, jisToSjis, keyLabelRows, withoutKeyLabels };

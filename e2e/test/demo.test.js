@@ -94,8 +94,8 @@ const RUNS = [
   [['v'], 0, '(text screen empty: the mode command cleared the screen)', ['640x400', '640x480', '640x480']],
   [['q'], 1, expect.fill(expect.lines('messages/bad-command.txt')[0], 'q'), ['640x400', '640x400', '640x400']],
   [['--no-egc', 'v'], 1, expect.lines('messages/not-available.txt')[0], ['640x400', '640x400', '640x400']],
-  // the report after n leaves the function-key row on the 25th line
-  [['n'], 0, '      C1     CU     CA     S1     SU       VOID   NWL    INS    REP     ^Z', ['640x400', '640x400', '640x400']],
+  // n clears the screen; MS-DOS's function-key labels stay there, but no command wrote them
+  [['n'], 0, '(text screen empty: the mode command cleared the screen)', ['640x400', '640x400', '640x400']],
 ];
 
 test("demo runs: SCRSEL's exit status, the screens and three pictures", { skip, timeout: 120000 }, async () => {
@@ -110,6 +110,7 @@ test("demo runs: SCRSEL's exit status, the screens and three pictures", { skip, 
       const lines = r.stdout.split('\n');
       assert.ok(lines.includes(line), name + ': no line ' + line + ' in\n' + r.stdout);
       assert.doesNotMatch(r.stdout, /\ufffd/, name);
+      assert.doesNotMatch(r.stdout, /C1 +CU +CA/, name + ': no function-key label');
       const pictures = ['before', 'after', 'report'].map((p) => path.join(dirs[i], p + '.png'));
       assert.deepEqual(pictures.map(pngSize), frames, name);
       for (const p of pictures) assert.ok(lines.includes(p + '  (' + pngSize(p) + ')'), name + ': lists ' + p);

@@ -2,8 +2,8 @@
 // The manuals' batch file examples in the emulated PC-98, taken from the
 // manuals' own text: each is written to C: as it stands and run at the
 // prompt, on the machines it is meant for. What it left is read back: the
-// scan rate and the screen mode (INT 18h AH=31h), the lines MS-DOS keeps,
-// the exit status and the screen. Then it runs once more with its output in
+// scan rate, the screen mode and the lines MS-DOS keeps, from EXITRC's mark
+// of the program that ran last, its exit status, and the screen. Then it runs once more with its output in
 // files, so that no message can hide behind a cleared screen.
 
 const test = require('node:test');
@@ -39,22 +39,19 @@ for (const [name, body] of Object.entries(examples)) {
       const files = { 'SCRSEL.COM': SCRSEL, [name]: Buffer.from(body.join('\r\n') + '\r\n', 'latin1') };
       const r = await runDos({
         files,
+        exitrc: true,
         steps: [
           ...drivers,
-          'CALL ' + name,
-          // the status of the program that ran last, SCRSEL's
-          'RC.COM BAT.RC',
-          { int: 0x18, ax: 0x3100, id: 'mode' },
-          { peek: '0060:0112', id: 'last' },
+          // the mark of the program that ran last, SCRSEL's
+          { exec: 'CALL', args: name, id: 'call' },
           { snap: 'screen' },
           // once more, its output in files
           { run: 'Z:\\COMMAND.COM', args: '/C ' + name, id: 'bat' },
         ],
-        outputs: ['BAT.RC'],
       });
-      const mode = r.ints.mode;
-      const got = [mode.ax & 0xff, mode.bx >> 8, r.peeks.last[0] + 1, r.files['BAT.RC'][0]];
-      assert.deepEqual(got, [want.scan, want.mode, want.lines, want.status], name + ': scan, mode, lines, exit status');
+      const { mark } = r.execs.call;
+      const got = [mark.khz, mark.mode, mark.lines, mark.status];
+      assert.deepEqual(got, [want.scan === 0x0c ? 31 : 24, want.mode, want.lines, want.status], name + ': kHz, mode, lines, exit status');
 
       for (const m of MESSAGES) assert.ok(!r.snaps.screen.text.includes(m), name + ' shows ' + m + ':\n' + r.snaps.screen.text);
       const out = r.runs.bat;

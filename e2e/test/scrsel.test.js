@@ -126,19 +126,20 @@ test('v gives a 640x480 frame, n after it brings back 640x400', T, async () => {
 // sets the last-line byte to values of its own (D=), so that the bytes tell
 // its work from SCRSEL's: with TT-API resident SCRSEL leaves them to the
 // driver, except with -v, which writes them itself when the lines change.
+// The stand-in takes MS-DOS's function-key row away (0111h) when it sets them.
 const STD = 0x16; // the stand-in's last line after its standard mode
 const WIDE = 0x1b; // after its extended mode or its 30-line setting
 const WITH_TT = [
-  ['n', [0x1804], 0, [0x01, STD, 0x01]],
-  ['h', [0x1804], 0, [0x01, STD, 0x01]],
-  ['t', [0x1805], 0, [0x01, WIDE, 0x01]],
-  ['u', [0x1805], 0, [0x01, WIDE, 0x01]],
-  ['m', [0x1804], 0, [0x01, STD, 0x01]],
-  ['o', [0x1804], 0, [0x01, STD, 0x01]],
-  ['v', [0x1804, 0x181e], 0, [0x01, WIDE, 0x01]],
-  ['v -t', [0x181e], 0, [0x01, WIDE, 0x01]],
-  ['x', [0x1804, 0x181e], 0, [0x01, WIDE, 0x01]],
-  ['w', [0x1804], 0, [0x01, STD, 0x01]],
+  ['n', [0x1804], 0, [0x00, STD, 0x01]],
+  ['h', [0x1804], 0, [0x00, STD, 0x01]],
+  ['t', [0x1805], 0, [0x00, WIDE, 0x01]],
+  ['u', [0x1805], 0, [0x00, WIDE, 0x01]],
+  ['m', [0x1804], 0, [0x00, STD, 0x01]],
+  ['o', [0x1804], 0, [0x00, STD, 0x01]],
+  ['v', [0x1804, 0x181e], 0, [0x00, WIDE, 0x01]],
+  ['v -t', [0x181e], 0, [0x00, WIDE, 0x01]],
+  ['x', [0x1804, 0x181e], 0, [0x00, WIDE, 0x01]],
+  ['w', [0x1804], 0, [0x00, STD, 0x01]],
   // from w's 25 lines
   ['v -v', [], 0, [0x00, 0x1d, 0x01]],
 ];
