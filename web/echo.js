@@ -29,7 +29,7 @@
 
     // A command line whose Enter is being pressed: its echo will end with
     // newline number `echoAt`. Its `status` is that of the last program it
-    // ran, null until a mark tells it.
+    // ran, null until a mark tells it; the page keeps its own fields on it.
     commandLine(echoAt, line = null) {
       const command = { echoAt, line, status: null };
       this.commands.push(command);
