@@ -3,7 +3,10 @@
 // and types commands at its DOS prompt. The page's state is on <body> as
 // data-state: loading, ready (the prompt is waiting), running, error;
 // data-tt and data-bios say whether the running machine has TT-API and the
-// extended CRT BIOS.
+// extended CRT BIOS; data-khz is the scan rate the machine runs at (24 or
+// 31, as EXITRC last told it; absent until it has), data-monitor the
+// monitor chosen (crt, lcd, multi) and data-dark whether that monitor
+// shows nothing at that scan rate (yes, no).
 
 const $ = (selector) => document.querySelector(selector);
 const canvas = $('#screen');
@@ -45,10 +48,17 @@ const EMULATOR_FILES = ['emulators/wdosbox-x-jspi.js', 'emulators/wdosbox-x-jspi
 const DOS_FILES = ['SCRSEL.COM', 'TT.COM', 'B30.COM', 'XS.COM', 'EXITRC.COM'];
 // Written by AUTOEXEC to NUL: the console echo still carries it.
 const READY_MARK = '@@READY@@';
-// EXITRC's marks on the console echo (e2e/lib/exit-mark.js).
+// EXITRC's marks on the console echo (e2e/lib/exit-mark.js), read as they
+// arrive (echo.js).
 const { readMarks } = globalThis.exitMarks;
 const EXITS_SHOWN = 8;
 const BOOT_TIMEOUT_MS = 30000;
+// Turns of the emulator (answers to a question) that a command line waits
+// for its exit mark once the prompt is back. A line the page typed runs
+// SCRSEL, whose mark is sure to come soon after; one typed on the keyboard
+// may have run no program (DIR, CLS) and waits a moment only.
+const MARK_TURNS = { page: 100, keyboard: 3 };
+const MONITOR_KEY = 'scrsel-monitor';
 
 // js-dos key codes (those of GLFW): letters and digits are their ASCII
 // upper-case codes. On the PC-98 keyboard "?" is Shift and "/", as on a US one.
@@ -75,9 +85,8 @@ function keyCodes(key) {
 }
 
 let ci = null;
+let echo = null; // the console echo of the machine in ci (echo.js)
 let dosFiles = null;
-let newlines = 0; // newlines seen on the console echo since boot
-let stdout = '';
 let frame = null; // ImageData of the current frame size
 let typing = Promise.resolve();
 
@@ -141,6 +150,47 @@ function drawFrame(rgb, rgba) {
   context.putImageData(frame, 0, 0);
 }
 
+// --- the monitor --------------------------------------------------------------
+
+// The monitor chosen beside the screen; each radio button names in
+// data-khz the scan rates its monitor shows.
+const monitorChoice = () => $('[name="monitor"]:checked');
+
+// Darkens the screen when the chosen monitor cannot show the machine's
+// scan rate, as that monitor would; the keys still go to the machine.
+function showPicture() {
+  const { khz } = document.body.dataset;
+  const choice = monitorChoice();
+  document.body.dataset.monitor = choice.value;
+  document.body.dataset.dark = khz && !choice.dataset.khz.split(' ').includes(khz) ? 'yes' : 'no';
+}
+
+// The scan rate the machine runs at, from EXITRC's marks; undefined while
+// a machine boots.
+function scanRate(khz) {
+  if (khz === undefined) delete document.body.dataset.khz;
+  else document.body.dataset.khz = khz;
+  $('#khz').textContent = khz ?? '';
+  showPicture();
+}
+
+// The monitor chosen last time, if the browser keeps it; multi-sync else.
+function chooseMonitor() {
+  let saved = null;
+  try {
+    saved = localStorage.getItem(MONITOR_KEY);
+  } catch {}
+  const radio = saved && $('[name="monitor"][value="' + CSS.escape(saved) + '"]');
+  if (radio) radio.checked = true;
+  $('#monitor').addEventListener('change', () => {
+    try {
+      localStorage.setItem(MONITOR_KEY, monitorChoice().value);
+    } catch {}
+    showPicture();
+  });
+  showPicture();
+}
+
 // --- the machine ----------------------------------------------------------------
 
 // Fetches a file, adding its bytes to the progress bar as they arrive.
@@ -183,15 +233,18 @@ async function fetchFiles() {
 
 function machineSettings() {
   const egc = $('#egc').checked;
+  const khz31 = $('#khz31').checked;
   const drivers = [...document.querySelectorAll('[name="driver"]:checked')].map((box) => box.value);
-  return { egc, drivers };
+  return { egc, khz31, drivers };
 }
 
 // The machine of the e2e suite (e2e/lib/pc98-conf.js), with the chosen
-// stand-ins loaded at boot, and EXITRC, which tells the exit statuses.
-function dosboxConf({ egc, drivers }) {
+// stand-ins loaded at boot, and EXITRC, which tells the scan rate at boot
+// and with each exit status.
+function dosboxConf({ egc, khz31, drivers }) {
   return globalThis.pc98Conf({
     egc,
+    khz31,
     autoexec: [
       '@echo off',
       'mount c . > NUL',
@@ -211,7 +264,7 @@ function dosboxConf({ egc, drivers }) {
 // answers any question, so the shell seen after that newline means the
 // program has ended.
 async function promptBack(machine, count) {
-  while (newlines < count) {
+  while (echo.newlines < count) {
     if (machine !== ci) return false;
     await sleep(20);
   }
@@ -220,6 +273,26 @@ async function promptBack(machine, count) {
     await sleep(50);
   }
   return false;
+}
+
+// Waits, once the prompt is back, for the command line's exit mark (see
+// echo.js: it may follow the prompt), at most `turns` answers of the
+// emulator; true unless the machine is replaced meanwhile. A mark that
+// comes later still is shown when it comes.
+async function markIn(machine, command, turns) {
+  for (let turn = 0; command.status === null && turn < turns && machine === ci; turn++) {
+    await sleep(20);
+    await machine.getRunningProgram();
+  }
+  return machine === ci;
+}
+
+// Each of EXITRC's marks of the machine in ci: the scan rate, and an exit
+// status for the command line that ran the program.
+function onMark(machine, mark, command) {
+  if (machine !== ci) return;
+  scanRate(String(mark.khz));
+  if (command && mark.status !== null) showExit(command);
 }
 
 async function boot() {
@@ -242,28 +315,29 @@ async function boot() {
   document.body.dataset.tt = settings.drivers.includes('TT.COM') ? 'yes' : 'no';
   document.body.dataset.bios = settings.egc ? 'yes' : 'no';
   $('#exits').replaceChildren();
+  scanRate(undefined);
   emulators.pathPrefix = new URL('emulators/', location.href).href;
   const files = DOS_FILES.map((name) => ({ path: name, contents: dosFiles[name].slice() }));
-  stdout = '';
-  newlines = 0;
   const started = await emulators.dosboxXJspiWorker([dosboxConf(settings), ...files]);
+  let booted = false;
   ci = started;
+  echo = new globalThis.ConsoleEcho(readMarks, {
+    onMark: (mark, command) => onMark(started, mark, command),
+    onLine: (line) => (booted ||= line.includes(READY_MARK)),
+  });
   const events = ci.events();
   events.onFrameSize((width, height) => started === ci && frameSize(width, height));
   events.onFrame((rgb, rgba) => started === ci && drawFrame(rgb, rgba));
-  events.onStdout((text) => {
-    stdout += text;
-    newlines += text.split('\n').length - 1;
-  });
+  events.onStdout(echo.feed.bind(echo));
   events.onExit(() => started === ci && fail(new Error('the emulator stopped')));
   frameSize(ci.width() || 640, ci.height() || 400);
 
   const deadline = Date.now() + BOOT_TIMEOUT_MS;
-  while (!stdout.includes(READY_MARK)) {
+  while (!booted) {
     if (Date.now() > deadline) throw new Error('no DOS prompt after ' + BOOT_TIMEOUT_MS / 1000 + ' s');
     await sleep(20);
   }
-  if (!(await promptBack(started, newlines))) return;
+  if (!(await promptBack(started, echo.newlines))) return;
   say(null);
   setState('ready');
 }
@@ -286,47 +360,49 @@ async function press(codes) {
   await sleep(30);
 }
 
-// Lists the exit status of the last program that a command line ran
-// (EXITRC's marks on the console echo from `from` on), newest first, under
-// the line the page typed (or null for one typed on the keyboard). A line
-// that ran no program (DIR, CLS, ...) gets no entry.
-function showExit(from, line) {
-  const marks = readMarks(stdout.slice(from)).exits;
-  if (marks.length === 0) return;
-  const entry = $('#exit-entry').content.firstElementChild.cloneNode(true);
-  const code = entry.querySelector('.line');
-  if (line === null) code.remove();
-  else {
-    code.textContent = line;
-    entry.querySelector('.typed').remove();
+// Lists the exit status of the last program that a command line ran,
+// newest first, under the line the page typed (or "the line typed" for one
+// typed on the keyboard). A line that ran no program (DIR, CLS, ...) gets
+// no entry; the entry of a line that ran several shows the last status.
+function showExit(command) {
+  if (!command.entry) {
+    const entry = $('#exit-entry').content.firstElementChild.cloneNode(true);
+    const code = entry.querySelector('.line');
+    if (command.line === null) code.remove();
+    else {
+      code.textContent = command.line;
+      entry.querySelector('.typed').remove();
+    }
+    command.entry = entry;
+    const list = $('#exits');
+    list.prepend(entry);
+    while (list.children.length > EXITS_SHOWN) list.lastElementChild.remove();
   }
-  entry.querySelector('output').textContent = marks.at(-1).status;
-  const list = $('#exits');
-  list.prepend(entry);
-  while (list.children.length > EXITS_SHOWN) list.lastElementChild.remove();
+  command.entry.querySelector('output').textContent = command.status;
 }
 
 // Types the keys after whatever is being typed already. When they end a
 // command line (state "running" was set for it), the page is ready again
-// once the prompt is back, and shows the line's exit status; `line` is the
+// once the prompt is back and the line's exit status is in; `line` is the
 // command line the page typed, null for one typed on the keyboard.
 function typeKeys(keys, endsCommand = false, line = null) {
   const machine = ci;
   typing = typing.then(async () => {
     let count = 0;
-    const from = stdout.length;
-    for (const key of keys) {
+    let command = null;
+    for (const [i, key] of keys.entries()) {
       if (machine !== ci) return;
-      count = newlines + 1;
+      count = echo.newlines + 1;
+      // known before its Enter is pressed, for a mark that comes quickly
+      if (endsCommand && i === keys.length - 1) command = echo.commandLine(count, line);
       await press(keyCodes(key));
     }
     // not awaited: keys typed meanwhile go to the running program
-    if (endsCommand) {
-      promptBack(machine, count).then((back) => {
-        if (!back) return;
-        showExit(from, line);
-        setState('ready');
-      }, fail);
+    if (command) {
+      const turns = line === null ? MARK_TURNS.keyboard : MARK_TURNS.page;
+      promptBack(machine, count)
+        .then((back) => back && markIn(machine, command, turns))
+        .then((back) => back && setState('ready'), fail);
     }
   }).catch(fail);
 }
@@ -375,4 +451,5 @@ $('#language').addEventListener('click', () => {
 if (!navigator.language.startsWith('ja')) document.documentElement.lang = 'en';
 
 addEventListener('resize', fitScreen);
+chooseMonitor();
 start(null);

@@ -13,7 +13,7 @@ const { buildFixtures } = require('../e2e/lib/fixtures');
 const { compressSite } = require('./compress');
 
 const ROOT = path.join(__dirname, '..');
-const PAGE = ['index.html', 'app.js', 'commands.js', 'style.css'];
+const PAGE = ['index.html', 'app.js', 'echo.js', 'commands.js', 'style.css'];
 // the e2e suite's machine configuration and its reader of EXITRC's marks
 const SHARED = ['pc98-conf.js', 'exit-mark.js'];
 const DIST = path.join(ROOT, 'e2e', 'node_modules', 'emulators', 'dist');

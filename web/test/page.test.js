@@ -39,8 +39,10 @@ test.after(async () => {
   fs.rmSync(scratch, { recursive: true, force: true });
 });
 
+// Each page in a browser context of its own: nothing that one page keeps
+// (the monitor chosen) reaches the next.
 async function openPage(prepare) {
-  const page = await browser.newPage();
+  const page = await (await browser.createBrowserContext()).newPage();
   await page.setViewport({ width: 1280, height: 900 });
   if (prepare) await prepare(page);
   await page.goto(site.url);
@@ -50,6 +52,12 @@ async function openPage(prepare) {
 const state = (page) => page.evaluate(() => document.body.dataset.state);
 const until = (page, want) => page.waitForFunction((s) => document.body.dataset.state === s, { timeout: 60000 }, want);
 const shown = (page, selector) => page.$eval(selector, (el) => el.checkVisibility());
+// The machine's scan rate, the monitor chosen and whether it is dark.
+const picture = (page) => page.evaluate(() => ['khz', 'monitor', 'dark'].map((k) => document.body.dataset[k]));
+const untilPicture = (page, want) =>
+  page.waitForFunction((w) => ['khz', 'monitor', 'dark'].every((k, i) => document.body.dataset[k] === w[i]), { timeout: 60000 }, want);
+// The dark screen's lines that are shown: [class, the monitor they are for].
+const darkLines = (page) => page.$$eval('.dark p', (ps) => ps.filter((p) => p.checkVisibility()).map((p) => [p.className, p.dataset.for]));
 
 async function command(page, letter) {
   await page.click('[data-command="' + letter + '"]');
@@ -60,7 +68,7 @@ async function command(page, letter) {
 async function typeKeys(page, keys) {
   await page.focus('#screen');
   for (const k of keys) {
-    if (k.length > 1 && /^[A-Z]/.test(k)) await page.keyboard.press(k);
+    if (/^(Enter|Backspace|Arrow(Left|Right|Up|Down))$/.test(k)) await page.keyboard.press(k);
     else await page.keyboard.type(k, { delay: 10 });
   }
 }
@@ -151,14 +159,32 @@ test('the way back from a dark screen: each letter sets the scan rate the page n
   }
 });
 
+// The lines on a dark screen: the way back that each monitor's line gives
+// sets a scan rate that monitor shows, in both languages.
+test("the way back from each monitor's dark screen sets a scan rate it shows", () => {
+  const html = fs.readFileSync(path.join(__dirname, '..', 'index.html'), 'utf8');
+  const ways = [...html.matchAll(/<p data-for="(\w+)" class="way-back">([\s\S]*?)<\/p>/g)];
+  assert.deepEqual(ways.map((w) => w[1]).sort(), ['crt', 'lcd']);
+  for (const [, monitor, text] of ways) {
+    const shows = new RegExp('name="monitor" value="' + monitor + '" data-khz="([\\d ]+)"').exec(html)[1].split(' ').map(Number);
+    for (const lang of ['ja', 'en']) {
+      const [way, letter, kHz] = /SCRSEL ([A-Z]) Enter.*?\b(24|31) ?kHz/.exec(new RegExp('<span lang="' + lang + '">([^<]*)</span>').exec(text)[1]);
+      assert.equal(COMMANDS.find((c) => c.letter === letter.toLowerCase()).scan, Number(kHz), monitor + ', ' + lang + ': ' + way);
+      assert.ok(shows.includes(Number(kHz)), monitor + ', ' + lang + ': ' + way);
+    }
+  }
+});
+
 test('loads until ready; v gives 640x480 and n 640x400; PNG of the current frame', T, async () => {
   const downloads = path.join(scratch, 'downloads');
   const page = await openPage(async (p) => {
     const cdp = await p.createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, browserContextId: p.browserContext().id });
   });
   assert.equal(await state(page), 'loading');
   await until(page, 'ready');
+  assert.deepEqual(await picture(page), ['24', 'multi', 'no'], 'a 24 kHz boot, on a multi-sync monitor to start');
+  assert.equal(await page.$eval('[name="monitor"]:checked', (r) => r.value), 'multi');
   // The server sends the emulator compressed, whose length the page cannot
   // know: its bar is then indeterminate, and full otherwise.
   assert.equal(await page.$eval('#progress', (p) => !p.hasAttribute('value') || (p.value === p.max && p.max > 7e6)), true, 'progress bar full');
@@ -197,6 +223,7 @@ test('loads until ready; v gives 640x480 and n 640x400; PNG of the current frame
       letter + ': buttons wait while the command runs'
     );
     await until(page, 'ready');
+    assert.deepEqual(await picture(page), [String(COMMANDS.find((c) => c.letter === letter).scan), 'multi', 'no'], letter + ': never dark');
     assert.deepEqual(await canvasSize(page), size, letter);
     assert.equal(await page.$eval('#size', (o) => o.textContent), size.join('×'), letter);
     assert.deepEqual(await savePng('scrsel-' + size.join('x') + '.png'), size, letter);
@@ -217,6 +244,9 @@ test('i shows the report as DOSBox-X draws it; typed keys go to the machine', T,
   // the shell inserts at the cursor: "scrsel 9-x/yz", two back, two left, "?"
   await typeKeys(page, ['scrsel 9-x/yz', 'Backspace', 'Backspace', 'ArrowLeft', 'ArrowLeft', '?', 'ArrowRight', 'Enter']);
   await until(page, 'ready');
+  // a line typed on the keyboard may have run no program: its status, if
+  // any, may come after the prompt
+  await page.waitForFunction(() => document.querySelectorAll('#exits li').length === 2, { timeout: 60000 });
   assert.ok((await rowOf(page, bad)) > report.lines.length, 'below the report');
   assert.deepEqual(await exits(page), [[null, '1'], ['SCRSEL i', '0']], 'the typed line ended with status 1');
 
@@ -246,6 +276,7 @@ test('without the extended CRT BIOS v is refused', T, async () => {
   assert.deepEqual(await canvasSize(page), [640, 400]);
   assert.equal(await rowOf(page, refused), 1);
   assert.deepEqual(await exits(page), [['SCRSEL v', '1']]);
+  assert.equal((await picture(page))[0], '24', 'the scan rate the machine kept, not the one v names');
   await page.close();
 });
 
@@ -288,4 +319,44 @@ test('a browser without JSPI, and a failed boot, say so', T, async () => {
   assert.equal(await shown(noWasm, '[data-message="boot-failed"]'), true);
   assert.match(await noWasm.$eval('[data-message="boot-failed"] code', (c) => c.textContent), /wdosbox-x-jspi\.wasm: HTTP 404/);
   await noWasm.close();
+});
+
+test('on the LCD: a 24 kHz boot and n are out of range, SCRSEL H typed blind brings the picture back; the choice is kept', T, async () => {
+  const page = await openPage();
+  await until(page, 'ready');
+  await page.click('[name="monitor"][value="lcd"]');
+  assert.deepEqual(await picture(page), ['24', 'lcd', 'yes'], 'the boot at 24 kHz');
+  await command(page, 'h');
+  assert.deepEqual(await picture(page), ['31', 'lcd', 'no']);
+  await command(page, 'n');
+  assert.deepEqual(await picture(page), ['24', 'lcd', 'yes']);
+  assert.deepEqual(await darkLines(page), [['osd', 'lcd'], ['way-back', 'lcd']], "the monitor's line and the way back");
+  assert.match(await page.$eval('.dark .osd', (p) => p.innerText), /Out of range/);
+
+  await typeKeys(page, ['SCRSEL H', 'Enter']);
+  await untilPicture(page, ['31', 'lcd', 'no']);
+  await until(page, 'ready');
+  assert.deepEqual(await exits(page), [[null, '0'], ['SCRSEL n', '0'], ['SCRSEL h', '0']]);
+
+  await page.reload();
+  await until(page, 'ready');
+  assert.deepEqual(await picture(page), ['24', 'lcd', 'yes'], 'the LCD again, after a reload');
+  await page.close();
+});
+
+test('on the PC-98 CRT: v goes dark, and a 31 kHz boot starts dark', T, async () => {
+  const page = await openPage();
+  await until(page, 'ready');
+  await page.click('[name="monitor"][value="crt"]');
+  assert.deepEqual(await picture(page), ['24', 'crt', 'no']);
+  await command(page, 'v');
+  assert.deepEqual(await picture(page), ['31', 'crt', 'yes']);
+  assert.deepEqual(await darkLines(page), [['blank', 'crt'], ['way-back', 'crt']]);
+
+  await page.click('#khz31');
+  await until(page, 'ready');
+  assert.deepEqual([await picture(page), await canvasSize(page)], [['31', 'crt', 'yes'], [640, 400]], 'dark from the boot on');
+  await command(page, 'n');
+  assert.deepEqual(await picture(page), ['24', 'crt', 'no']);
+  await page.close();
 });

@@ -1,0 +1,59 @@
+// The page's reader of the emulator's console echo: counts its lines and
+// hands each of EXITRC's marks, when it arrives, to the command line it
+// belongs to. A plain script, so that the page and its tests can load it:
+// require() gives { ConsoleEcho }, the page's <script> sets
+// globalThis.ConsoleEcho.
+//
+// The echo reaches the page a line at a time. EXITRC's mark has no line
+// end, so it comes with the newline that the shell writes after the
+// program has ended, and that newline may come after the shell is the
+// running program again, even after the next command line was typed. A
+// mark therefore belongs to the last command line whose echo stands before
+// it in the echo, never to the line being typed when the mark arrives.
+'use strict';
+(function (root) {
+  const KEPT = 16; // command lines kept for marks still on their way
+
+  class ConsoleEcho {
+    // readMarks: e2e/lib/exit-mark.js's reader. onMark(record, commandLine)
+    // gets every mark in the echo's order, commandLine null for a mark
+    // before any command line (the boot's); onLine(text) every line.
+    constructor(readMarks, { onMark = () => {}, onLine = () => {} } = {}) {
+      this.readMarks = readMarks;
+      this.onMark = onMark;
+      this.onLine = onLine;
+      this.newlines = 0; // complete lines so far
+      this.partial = '';
+      this.commands = [];
+    }
+
+    // A command line whose Enter is being pressed: its echo will end with
+    // newline number `echoAt`. Its `status` is that of the last program it
+    // ran, null until a mark tells it; the page keeps its own fields on it.
+    commandLine(echoAt, line = null) {
+      const command = { echoAt, line, status: null };
+      this.commands.push(command);
+      if (this.commands.length > KEPT) this.commands.shift();
+      return command;
+    }
+
+    feed(text) {
+      const lines = (this.partial + text).split('\n');
+      this.partial = lines.pop();
+      for (const line of lines) {
+        const { boot, exits } = this.readMarks(line);
+        if (boot) this.onMark(boot, null);
+        const owner = this.commands.findLast((c) => c.echoAt <= this.newlines) ?? null;
+        for (const exit of exits) {
+          if (owner) owner.status = exit.status;
+          this.onMark(exit, owner);
+        }
+        this.newlines++;
+        this.onLine(line);
+      }
+    }
+  }
+
+  if (typeof module === 'object' && module.exports) module.exports = { ConsoleEcho };
+  else root.ConsoleEcho = ConsoleEcho;
+})(globalThis);
