@@ -291,8 +291,7 @@ int main(int argc, char *argv[]) {
             return kSimulatorFault;
         }
         // Said once, so that a mistyped path shows.
-        if (state->IsNew())
-            Report(std::string("new state file ") + path, "the default machine");
+        if (state->IsNew()) Report(std::string("new state file ") + path, "the default machine");
         SimStartRun();
     }
 

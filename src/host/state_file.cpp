@@ -249,8 +249,8 @@ bool StateFile::Check(std::string *error) {
     struct stat temp_st;
     if (lstat(temp.c_str(), &temp_st) == 0) {
         std::string fault = NotAStateFile(temp_st);
-        if (fault.empty() && ((err = ReplaceDenied(folder_st, temp_st)) != 0 ||
-                              (err = Sealed(temp)) != 0))
+        if (fault.empty() &&
+            ((err = ReplaceDenied(folder_st, temp_st)) != 0 || (err = Sealed(temp)) != 0))
             fault = strerror(err);
         if (!fault.empty()) {
             *error = Where(path_, 0) + kHow + temp + ": " + fault;
