@@ -14,3 +14,12 @@ set(SCRSEL_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../src/display/recipes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/info/report.cpp
 )
+
+# The simulated PC-9821 behind the platform door, with the host's formatter:
+# for the host scrsel and the browser build.
+set(SCRSEL_SIM_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/../src/machine/sim/platform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/machine/sim/console.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/machine/sim/bios.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/machine/sim/drivers.cpp
+)

@@ -13,7 +13,8 @@ bash ../scripts/setup
 bash install-packages.sh
 node lib/fixtures.js >/dev/null
 
-export SCRSEL_COM="$(realpath -m "${SCRSEL_COM:-../build-dos/SCRSEL.COM}")"
+SCRSEL_COM="$(realpath -m "${SCRSEL_COM:-../build-dos/SCRSEL.COM}")"
+export SCRSEL_COM
 # One test file per CPU: Node's default leaves one CPU out, which on a
 # two-CPU machine runs the files one after another, on one of them.
 exec node --test --test-concurrency="$(nproc)" test/

@@ -22,6 +22,17 @@ const { runDos, BATCH_LINE_MAX } = require('./lib/runner');
 const { SCRSEL, skip: missing } = require('./lib/scrsel');
 
 const USAGE = 'usage: scripts/demo [--no-egc] [--drivers] [--out DIR] [--] [command [switches...]]';
+// -h and --help: the usage line, then what each option does.
+const HELP = [
+  USAGE,
+  'Runs SCRSEL <command> [switches] (default v), then SCRSEL i, in an emulated PC-98,',
+  'prints what each added to its text screen and saves screenshots; exits with SCRSEL\'s status.',
+  '  --no-egc    a PC-98 without the extended CRT BIOS',
+  '  --drivers   load the TT-API, 30BIOS and XS-API stand-ins first',
+  '  --out DIR   write before.png, after.png and report.png into DIR (default e2e/out/)',
+  '  --          end of the demo\'s options: all that follows goes to SCRSEL',
+  '  -h, --help  print this and exit',
+].join('\n');
 const COMMAND = 'SCRSEL.COM';
 
 // Ends the run with one line on standard error.
@@ -44,7 +55,7 @@ function parseArgs(argv) {
       if (i + 1 === argv.length) fail('demo: --out needs a folder; ' + USAGE);
       opts.out = path.resolve(argv[++i]);
     } else if (a === '--help' || a === '-h') {
-      console.log(USAGE);
+      console.log(HELP);
       process.exit(0);
     } else fail('demo: unknown option ' + a + ' (the demo\'s options come before the command); ' + USAGE);
   }

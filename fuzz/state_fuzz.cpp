@@ -112,12 +112,15 @@ bool SetsKey(std::string line, const char *key) {
     return eq != std::string::npos && Trim(line.substr(0, eq)) == key;
 }
 
-// What the file's added lines end in: its first line end, or CR LF where
-// its only one is the bare CR that ends it.
+// What the file's added lines end in, read off its first line as Lines
+// splits it: with its LF taken off, a line that ends in CR is of a CR LF
+// file (one line and no LF: a CR LF file that lost its last LF), any
+// other of an LF file.
 std::string LineEndOf(const std::string &text) {
-    size_t nl = text.find('\n');
-    if (nl == std::string::npos) return !text.empty() && text.back() == '\r' ? "\r\n" : "\n";
-    return nl > 0 && text[nl - 1] == '\r' ? "\r\n" : "\n";
+    std::vector<std::string> lines = Lines(text);
+    std::string first = lines.empty() ? std::string() : lines[0];
+    if (!first.empty() && first.back() == '\n') first.pop_back();
+    return !first.empty() && first.back() == '\r' ? "\r\n" : "\n";
 }
 
 // One change to key turned before into after: the key's line alone

@@ -1,9 +1,11 @@
 // libFuzzer target: SCRSEL.COM's command-tail splitter, the 16-bit code of
 // src/machine/dos/start.S run to main in the x86emu harness, against a
-// plain model of the MS-DOS C start-up's rules. The input is the PSP from
+// plain C++ model of the MS-DOS C start-up's rules. The input is the PSP from
 // 80h: the length byte as DOS may leave it (any value), then the 127 bytes
 // of the tail area. Properties: the start-up reaches main with clean
 // registers and a null-ended argv, and argv[1..] is what the model gives.
+// The model is the browser build's own split (src/browser/command_tail.h),
+// so that the page splits a tail exactly as SCRSEL.COM does.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -11,37 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "browser/command_tail.h"
 #include "check.h"
 #include "dos_x86emu.h"
 
 namespace {
-
-// The rules, one byte at a time: the tail ends at its length or at the
-// first CR; blanks (space, tab) outside quotes end an argument; any other
-// byte, a quote too, opens one; a quote toggles quoting and is dropped.
-// main sees C strings, so an argument ends at a NUL byte in it.
-std::vector<std::string> Model(const std::string &tail) {
-    std::vector<std::string> args;
-    bool in_arg = false, quoted = false;
-    for (char c : tail) {
-        if (c == '\r') break;
-        if (!quoted && (c == ' ' || c == '\t')) {
-            in_arg = false;
-            continue;
-        }
-        if (!in_arg) {
-            args.emplace_back();
-            in_arg = true;
-        }
-        if (c == '"') {
-            quoted = !quoted;
-            continue;
-        }
-        args.back() += c;
-    }
-    for (std::string &a : args) a = a.substr(0, a.find('\0'));
-    return args;
-}
 
 Dos16 &Program() {
     static Dos16 *dos = [] {
@@ -78,6 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     CHECK(dos.PeekWord(end) == 0 && dos.PeekWord(static_cast<uint16_t>(end + 2)) == 0);
     CHECK(argv[0] == "P");
     argv.erase(argv.begin());
-    CHECK(argv == Model(psp.substr(1, length)));
+    CHECK(argv == SplitCommandTail(psp.substr(1, length)));
     return 0;
 }

@@ -5,6 +5,7 @@
 #define SCRSEL_TESTS_EXPECT_H
 
 #include <string>
+#include <vector>
 
 #include "test_text.h"
 
@@ -24,5 +25,15 @@ std::string Fill(const std::string &text, const std::string &arg);
 // The lines of text up to and including its first blank line: the banner
 // that opens the help screen and the report.
 std::string UpToBlankLine(const std::string &text);
+
+// A machine behind an expected report: "report/NAME.state", or a further
+// machine of the same report "report/NAME.VARIANT.state", and the report
+// "report/NAME.txt" beside it.
+struct ReportCase {
+    std::string state, report;
+};
+
+// Every such pair in tests/expect/report/, in name order.
+std::vector<ReportCase> ReportCases();
 
 #endif

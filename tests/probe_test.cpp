@@ -45,40 +45,53 @@ TEST_F(ProbeTest, FlagsFromTheWorkAreaAndTtApi) {
 }
 
 TEST_F(ProbeTest, PresenceCountsOnlyTheWholeAnswer) {
+    // A driver's call, and the presence answer of the simulated one.
+    struct Driver {
+        const char *name;
+        int intno;
+        unsigned short ax;
+        int (*exists)();
+        void (*install)(bool resident, unsigned short answer);
+    };
+    const Driver kTt = {"TT-API", 0x18, 0x1800, isExistTT, [](bool resident, unsigned short a) {
+                            g_machine.tt.resident = resident;
+                            g_machine.tt.presence = a;
+                        }};
+    const Driver kXs = {"XS-API", 0x2F, 0x8769, isExistXS, [](bool resident, unsigned short a) {
+                            g_machine.xs.resident = resident;
+                            g_machine.xs.presence = a;
+                        }};
     struct Row {
+        const Driver &driver;
         bool resident;
         unsigned short answer;
         int want;
     };
-    // TT-API: 5454h and nothing else; a driver that is not there leaves AX
-    // at 1800h.
-    const Row tt[] = {{true, 0x5454, 1},
-                      {true, 0x5400, 0},
-                      {true, 0x0054, 0},
-                      {true, 0x5455, 0},
-                      {false, 0x5454, 0}};
-    for (const Row &r : tt) {
-        SCOPED_TRACE(r.answer);
+    // A driver is there on its whole answer and on no other; one that is
+    // not there leaves AX as it went in.
+    const Row rows[] = {
+        // TT-API: 5454h
+        {kTt, true, 0x5454, 1},
+        {kTt, true, 0x5400, 0},
+        {kTt, true, 0x0054, 0},
+        {kTt, true, 0x5455, 0},
+        {kTt, false, 0x5454, 0},
+        // XS-API: 0000h
+        {kXs, true, 0x0000, 1},
+        {kXs, true, 0x0001, 0},
+        {kXs, true, 0x8000, 0},
+        {kXs, false, 0x0000, 0},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(std::string(r.driver.name) + (r.resident ? " answering " : " absent, ") +
+                     std::to_string(r.answer));
         ResetAll();
-        g_machine.tt.resident = r.resident;
-        g_machine.tt.presence = r.answer;
-        EXPECT_EQ(isExistTT(), r.want);
-        if (!r.resident) {
-            EXPECT_EQ(SimLog().back().regs_out[0], 0x1800);
-        }
-    }
-    // XS-API: 0000h and nothing else; absent, AX comes back as 8769h.
-    const Row xs[] = {{true, 0x0000, 1}, {true, 0x0001, 0}, {true, 0x8000, 0}, {false, 0x0000, 0}};
-    for (const Row &r : xs) {
-        SCOPED_TRACE(r.answer);
-        ResetAll();
-        g_machine.xs.resident = r.resident;
-        g_machine.xs.presence = r.answer;
-        EXPECT_EQ(isExistXS(), r.want);
-        EXPECT_EQ(SimLog().back().number, 0x2F);
-        if (!r.resident) {
-            EXPECT_EQ(SimLog().back().regs_out[0], 0x8769);
-        }
+        r.driver.install(r.resident, r.answer);
+        EXPECT_EQ(r.driver.exists(), r.want);
+        const SimOp &op = SimLog().back();
+        EXPECT_EQ(op.number, r.driver.intno);
+        EXPECT_EQ(op.regs_in[0], r.driver.ax);
+        EXPECT_EQ(op.regs_out[0], r.resident ? r.answer : r.driver.ax);
     }
 }
 

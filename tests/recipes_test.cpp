@@ -1,5 +1,7 @@
 // The mode recipes, as the sequence of operations each one performs after
 // the start-up probe, over the machine states that change it.
+#include <sstream>
+
 #include "expect.h"
 #include "sim_fixture.h"
 
@@ -60,19 +62,6 @@ const Row kRows[] = {
     {"w", kExt, true, 0x32, "std get clear scrn(0c,31) enable", 0},
     {"w", kGsOnly, true, 0x32, "std get clear scrn(0c,31) enable", 0},
     {"w", kNone, true, 0x32, "err", 1},
-    // v with the default switches: TT-API takes over the text screen.
-    {"v", kExt, true, 0x21, "get std scrn(0c,32) enable tt30", 0},
-    {"v", kExt, true, 0x32, "get std scrn(0c,32) enable tt30", 0},
-    {"v", kExt, false, 0x21, "get scrn(0c,32) enable dos30 clear", 0},
-    {"v", kExt, false, 0x31, "get scrn(0c,32) enable dos30 clear", 0},
-    {"v", kExt, false, 0x32, "get scrn(0c,32) enable", 0},
-    {"v", kExt, false, 0x33, "get scrn(0c,32) enable", 0},
-    {"v", kGsOnly, false, 0x21, "get scrn(0c,32) enable dos30 clear", 0},
-    {"v", kNone, true, 0x21, "err", 1},
-    {"x", kExt, true, 0x21, "get std scrn(0c,32) enable tt30", 0},
-    {"x", kExt, false, 0x21, "get scrn(0c,32) enable dos30 clear", 0},
-    {"x", kExt, false, 0x33, "get scrn(0c,32) enable", 0},
-    {"x", kNone, true, 0x21, "err", 1},
 };
 
 void SetUpMachine(Machine m, bool tt, unsigned char prev) {
@@ -83,54 +72,70 @@ void SetUpMachine(Machine m, bool tt, unsigned char prev) {
     g_machine.crt_mode = prev;
 }
 
+// One run on the machine as set up: its status, its operations after the
+// probe, and the message of a command that the machine cannot carry out.
+void ExpectRun(const std::vector<std::string> &args, const std::string &tokens, int status) {
+    EXPECT_EQ(RunScrsel(args), status);
+    EXPECT_EQ(Tokens(kProbeOps), tokens);
+    if (status == 1 && tokens.find("err") != std::string::npos) {
+        EXPECT_EQ(SimStderr(), ExpectedSjis("messages/not-available.txt"));
+    } else {
+        EXPECT_EQ(SimStderr(), "");
+    }
+}
+
 TEST(RecipesTest, CallSequences) {
     for (const Row &r : kRows) {
         SCOPED_TRACE(std::string(r.cmd) + " machine " + std::to_string(r.machine) + " tt " +
                      std::to_string(r.tt) + " prev " + std::to_string(r.prev));
         SetUpMachine(r.machine, r.tt, r.prev);
-        EXPECT_EQ(RunScrsel({r.cmd}), r.status);
-        std::string want = r.tokens;
-        if (r.cmd[0] == 'x' && r.status == 0) want += kXTail;
-        EXPECT_EQ(Tokens(kProbeOps), want);
-        if (r.status == 1 && want.find("err") != std::string::npos) {
-            EXPECT_EQ(SimStderr(), ExpectedSjis("messages/not-available.txt"));
-        } else {
-            EXPECT_EQ(SimStderr(), "");
-        }
+        ExpectRun({r.cmd}, r.tokens, r.status);
     }
 }
 
-// Command v over its two switches, TT-API and the previous mode.
-TEST(RecipesTest, SetMode30FlagTable) {
-    struct FlagRow {
-        const char *bv, *b30;  // switch texts, "" for the default
+// v, and x (which then sets its palette), over the machine, TT-API, the
+// previous mode and the two switches.
+TEST(RecipesTest, SetMode30Table) {
+    struct VRow {
+        Machine machine;
+        const char *switches;  // "" for the default, else split at spaces
         bool tt;
         unsigned char prev;
         const char *tokens;
+        int status;
     };
-    const FlagRow rows[] = {
-        {"-v", "", true, 0x21, "get scrn(0c,32) enable dos30 clear"},
-        {"-v", "-t", true, 0x32, "get scrn(0c,32) enable"},
-        {"-v", "", false, 0x21, "get scrn(0c,32) enable dos30 clear"},
-        {"", "", true, 0x21, "get std scrn(0c,32) enable tt30"},
-        {"", "-t", true, 0x21, "get tt30 scrn(0c,32) enable"},
-        {"", "-t", true, 0x33, "get tt30 scrn(0c,32) enable"},
-        {"", "", false, 0x21, "get scrn(0c,32) enable dos30 clear"},
-        {"", "-t", false, 0x21, "get scrn(0c,32) enable dos30 clear"},
-        {"", "-t", false, 0x32, "get scrn(0c,32) enable"},
+    const VRow rows[] = {
+        // The default switches: TT-API takes over the text screen.
+        {kExt, "", true, 0x21, "get std scrn(0c,32) enable tt30", 0},
+        {kExt, "", true, 0x32, "get std scrn(0c,32) enable tt30", 0},
+        {kExt, "", false, 0x21, "get scrn(0c,32) enable dos30 clear", 0},
+        {kExt, "", false, 0x31, "get scrn(0c,32) enable dos30 clear", 0},
+        {kExt, "", false, 0x32, "get scrn(0c,32) enable", 0},
+        {kExt, "", false, 0x33, "get scrn(0c,32) enable", 0},
+        {kGsOnly, "", false, 0x21, "get scrn(0c,32) enable dos30 clear", 0},
+        {kNone, "", true, 0x21, "err", 1},
+        // -t: TT-API's 30-line setting before the mode change.
+        {kExt, "-t", true, 0x21, "get tt30 scrn(0c,32) enable", 0},
+        {kExt, "-t", true, 0x33, "get tt30 scrn(0c,32) enable", 0},
+        {kExt, "-t", false, 0x21, "get scrn(0c,32) enable dos30 clear", 0},
+        {kExt, "-t", false, 0x32, "get scrn(0c,32) enable", 0},
+        // -v: TT-API left alone, the MS-DOS bytes by SCRSEL.
+        {kExt, "-v", true, 0x21, "get scrn(0c,32) enable dos30 clear", 0},
+        {kExt, "-v", false, 0x21, "get scrn(0c,32) enable dos30 clear", 0},
+        {kExt, "-v -t", true, 0x32, "get scrn(0c,32) enable", 0},
     };
     for (const char *cmd : {"v", "x"}) {
-        for (const FlagRow &r : rows) {
-            SCOPED_TRACE(std::string(cmd) + " [" + r.bv + "][" + r.b30 + "] tt " +
-                         std::to_string(r.tt) + " prev " + std::to_string(r.prev));
-            SetUpMachine(kExt, r.tt, r.prev);
+        for (const VRow &r : rows) {
+            SCOPED_TRACE(std::string(cmd) + " [" + r.switches + "] machine " +
+                         std::to_string(r.machine) + " tt " + std::to_string(r.tt) + " prev " +
+                         std::to_string(r.prev));
+            SetUpMachine(r.machine, r.tt, r.prev);
             std::vector<std::string> args{cmd};
-            if (*r.bv) args.push_back(r.bv);
-            if (*r.b30) args.push_back(r.b30);
-            EXPECT_EQ(RunScrsel(args), 0);
+            std::istringstream words(r.switches);
+            for (std::string w; words >> w;) args.push_back(w);
             std::string want = r.tokens;
-            if (cmd[0] == 'x') want += kXTail;
-            EXPECT_EQ(Tokens(kProbeOps), want);
+            if (cmd[0] == 'x' && r.status == 0) want += kXTail;
+            ExpectRun(args, want, r.status);
         }
     }
 }

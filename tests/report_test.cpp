@@ -2,69 +2,24 @@
 #include <sstream>
 
 #include "expect.h"
+#include "host/state.h"
 #include "sim_fixture.h"
 
 namespace {
 
-struct Row {
-    const char *name;
-    void (*setup)();
-    const char *expect;  // the report, in tests/expect/
-};
-
-const Row kRows[] = {
-    {"default machine", [] {}, "report/default.txt"},
-    {"all three drivers, 640x480",
-     [] {
-         g_machine.crt_mode = 0x32;
-         g_machine.dos_0112 = 0x1D;
-         g_machine.dos_0113 = 0;
-         g_machine.bios30.resident = true;
-         g_machine.bios30.lines_ah = 0xFF;  // unsigned: 255
-         g_machine.bios30.lines_al = 30;
-         g_machine.bios30.limit_ah = 34;
-         g_machine.bios30.limit_al = 20;
-         g_machine.tt.resident = true;
-         g_machine.tt.lines_ah = 25;
-         g_machine.tt.lines_al = 0x80;
-         g_machine.xs.resident = true;
-     },
-     "report/640x480-all-drivers.txt"},
-    {"no extended CRT BIOS",
-     [] {
-         g_machine.bios_045c = 0;
-         g_machine.dos_0112 = 0xFF;  // signed: -1 + 1
-     },
-     "report/no-extended-bios-ff.txt"},
-    {"only XS-API, mode 1a",
-     [] {
-         g_machine.crt_mode = 0x1A;
-         g_machine.xs.resident = true;
-     },
-     "report/mode-1a-xs-api.txt"},
-    {"mode 08, 30BIOS that shortens, unknown mode byte not yet",
-     [] {
-         g_machine.crt_mode = 0x08;
-         g_machine.bios30.resident = true;
-         g_machine.bios30.detect = Bios30Detect::kShorten;
-     },
-     "report/mode-08-30bios-shortens.txt"},
-    {"mode byte from 40h up, 30BIOS that writes the text back",
-     [] {
-         g_machine.crt_mode = 0xC4;
-         g_machine.bios30.resident = true;
-         g_machine.bios30.detect = Bios30Detect::kSame;
-     },
-     "report/mode-c4-30bios-writes-back.txt"},
-};
-
+// Each machine behind an expected report, loaded from its state file
+// beside the report.
 TEST(ReportTest, ByteForByte) {
-    for (const Row &r : kRows) {
-        SCOPED_TRACE(r.name);
+    const std::vector<ReportCase> cases = ReportCases();
+    ASSERT_FALSE(cases.empty()) << "no report/*.state";
+    for (const ReportCase &c : cases) {
+        SCOPED_TRACE(c.state);
         ResetAll();
-        r.setup();
+        StateFault fault;
+        ASSERT_TRUE(ParseState(Expected(c.state), &g_machine, &fault))
+            << "line " << fault.line << ": " << fault.what;
         EXPECT_EQ(RunScrsel({"i"}), 0);
-        EXPECT_EQ(SimStdout(), ExpectedSjis(r.expect));
+        EXPECT_EQ(SimStdout(), ExpectedSjis(c.report));
         EXPECT_EQ(SimStderr(), "");
     }
 }

@@ -17,33 +17,11 @@
 
 namespace {
 
-// Every field, compared one by one, so that a key the parser drops or the
-// writer forgets shows up as a difference.
+// Whole machines, as their state texts: every key of the format at once,
+// so that a field the parser drops or the writer forgets shows up as a
+// difference, and a field added to the format is compared with the rest.
 void ExpectSameMachine(const SimMachine &a, const SimMachine &b) {
-    EXPECT_EQ(a.bios_045c, b.bios_045c);
-    EXPECT_EQ(a.bios_0458, b.bios_0458);
-    EXPECT_EQ(a.crt_mode, b.crt_mode);
-    EXPECT_EQ(a.crt_scan, b.crt_scan);
-    EXPECT_EQ(a.colors256, b.colors256);
-    EXPECT_EQ(a.text_on, b.text_on);
-    EXPECT_EQ(a.dos_0111, b.dos_0111);
-    EXPECT_EQ(a.dos_0112, b.dos_0112);
-    EXPECT_EQ(a.dos_0113, b.dos_0113);
-    EXPECT_EQ(a.port_6a, b.port_6a);
-    EXPECT_EQ(a.tt.resident, b.tt.resident);
-    EXPECT_EQ(a.tt.presence, b.tt.presence);
-    EXPECT_EQ(a.tt.lines_ah, b.tt.lines_ah);
-    EXPECT_EQ(a.tt.lines_al, b.tt.lines_al);
-    EXPECT_EQ(a.tt.mode, b.tt.mode);
-    EXPECT_EQ(a.bios30.resident, b.bios30.resident);
-    EXPECT_EQ(a.bios30.detect, b.bios30.detect);
-    EXPECT_EQ(a.bios30.lines_ah, b.bios30.lines_ah);
-    EXPECT_EQ(a.bios30.lines_al, b.bios30.lines_al);
-    EXPECT_EQ(a.bios30.limit_ah, b.bios30.limit_ah);
-    EXPECT_EQ(a.bios30.limit_al, b.bios30.limit_al);
-    EXPECT_EQ(a.bios30.lines_bx, b.bios30.lines_bx);
-    EXPECT_EQ(a.xs.resident, b.xs.resident);
-    EXPECT_EQ(a.xs.presence, b.xs.presence);
+    EXPECT_EQ(FormatState(a), FormatState(b));
 }
 
 SimMachine Parsed(const std::string &text) {
@@ -142,30 +120,18 @@ TEST(SimState, EveryFieldSurvivesTheRoundTrip) {
 }
 
 TEST(SimState, WrittenDefaultMachine) {
-    // The documented defaults, key by key, as the file shows them.
-    const char *const kDefaults[] = {
-        "bios.045c = 40",       "bios.0458 = 00",
-        "crt.mode = 21",        "crt.scan = 08",
-        "crt.colors = 16",      "crt.text = on",
-        "dos.0111 = 00",        "dos.0112 = 18",
-        "dos.0113 = 01",        "port.6a =",
-        "tt.resident = no",     "tt.presence = 5454",
-        "tt.lines = 19,1e",     "tt.mode = standard",
-        "bios30.resident = no", "bios30.detect = last",
-        "bios30.lines = 19,1e", "bios30.limits = 22,14",
-        "bios30.bx = 1400",     "xs.resident = no",
-        "xs.presence = 0000",
+    // The default machine is written once, as profiles/default.state: a
+    // fresh machine is that one, and is written key by key as it stands.
+    const std::string profile = ReadFile(std::string(SCRSEL_PROFILES) + "/default.state");
+    ExpectSameMachine(Parsed(profile), SimMachine());
+    auto keys = [](const std::string &text) {
+        std::istringstream in(text);
+        std::string out;
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] != '#') out += line + "\n";
+        return out;
     };
-    std::string text = FormatState(SimMachine());
-    std::istringstream in(text);
-    std::string line;
-    size_t next = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        ASSERT_LT(next, sizeof kDefaults / sizeof kDefaults[0]) << line;
-        EXPECT_EQ(line, kDefaults[next++]);
-    }
-    EXPECT_EQ(next, sizeof kDefaults / sizeof kDefaults[0]);
+    EXPECT_EQ(keys(FormatState(SimMachine())), keys(profile));
 }
 
 TEST(SimState, LayoutIsForgiving) {

@@ -7,15 +7,28 @@
 //   node web/bench.js [RUNS]      (default 5; run bash scripts/web --build-only first)
 // CHROMIUM names the browser (default /usr/bin/chromium).
 
+const fs = require('fs');
 const path = require('path');
-const { launchChromium } = require('./test/chromium');
 const { serve } = require('./serve');
 
 const SITE = path.join(__dirname, '..', 'build-web');
 
+// What a fresh clone lacks, each with the command that makes it: one line
+// and status 2, before anything starts.
+function missing() {
+  if (!fs.existsSync(path.join(SITE, 'index.html'))) return 'no site in build-web/; run bash scripts/web --build-only first';
+  try {
+    require.resolve('puppeteer-core', { paths: [path.join(__dirname, 'test')] });
+  } catch {
+    return 'the npm packages of web/test/ are not installed; run bash e2e/install-packages.sh web/test first';
+  }
+  return null;
+}
+
 // A new profile each time: an incognito context would keep its cache in
 // memory, which holds no entry as large as the emulator.
 async function openOnce(url) {
+  const { launchChromium } = require('./test/chromium');
   const browser = await launchChromium();
   const version = await browser.version();
   const page = await browser.newPage();
@@ -38,6 +51,11 @@ async function openOnce(url) {
 }
 
 async function main() {
+  const lack = missing();
+  if (lack) {
+    console.error('bench: ' + lack);
+    process.exit(2);
+  }
   const runs = Number(process.argv[2] || 5);
   const site = await serve(SITE);
   try {

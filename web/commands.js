@@ -7,7 +7,8 @@
 //   letter  what SCRSEL takes
 //   scan    the scan rate the command sets, 24 or 31 (kHz); null for i and ?
 //   needs   what the machine must have: 'bios' the extended CRT BIOS,
-//           'tt' TT-API (for 30 lines), '256' 0000:045Ch's 256-colour bit
+//           'tt' TT-API (for 30 lines), '256' 0000:045Ch nonzero (the
+//           640x400 256-colour modes)
 //   what    the mode: graphics, colours, text, scan rate (ja, en)
 //   need    what it needs, in words (ja, en): NEED's entry for its needs,
 //           absent for i and ?
@@ -16,10 +17,13 @@
   const NEED = {
     bios: { ja: '拡張 CRT-BIOS が必要', en: 'needs the extended CRT BIOS' },
     'bios tt': {
-      ja: '拡張 CRT-BIOS と、30 行には TT-API が必要（TT-API がなければ 25 行で、終了ステータス 1）',
-      en: 'needs the extended CRT BIOS, and TT-API for 30 lines (without it: 25 lines, exit status 1)',
+      ja: '拡張 CRT-BIOS と、30 行には TT-API が必要（TT-API がなければ 30 行にならず、終了ステータス 1。行数は n、h、m、o、w のあとならそのまま、v、x やほかのプログラムのモードのあとなら 25 行）',
+      en: "needs the extended CRT BIOS, and TT-API for 30 lines (without it: no 30 lines, exit status 1; the lines stay as they were after n, h, m, o or w, and become 25 after v, x or another program's mode)",
     },
-    'bios 256': { ja: '拡張 CRT-BIOS と、0000:045Ch の 256 色のビットが必要', en: "needs the extended CRT BIOS and 0000:045Ch's 256-colour bit" },
+    'bios 256': {
+      ja: '拡張 CRT-BIOS と、640×400 の 256 色が使える本体（0000:045Ch が 0 でない）が必要（使えない本体では終了ステータス 1 で何も変えない。ただし o は TT-API を標準モードにしてから断る）',
+      en: 'needs the extended CRT BIOS on a machine with the 640×400 256-colour modes (0000:045Ch nonzero; elsewhere: exit status 1 and nothing changed, but o has first switched TT-API to its standard mode)',
+    },
   };
   const COMMANDS = [
     { letter: 'n', scan: 24, needs: ['bios'], what: { ja: '640×400・8/16 色・テキスト 80×25・24kHz', en: '640×400, 8/16 colours, text 80×25, 24 kHz' } },

@@ -45,11 +45,19 @@ test('usage errors: one line on stderr, status 2, nothing run', async () => {
   });
 });
 
-test('-h and --help before the command: the usage line on stdout, status 0', async () => {
+// The usage line, then a line that says what each of its options does.
+function assertHelp(stdout, label) {
+  assert.match(stdout, /^usage: scripts\/demo \[--no-egc\] [^\n]*\n/, label);
+  for (const option of ['--no-egc', '--drivers', '--out DIR', '--', '-h, --help']) {
+    assert.match(stdout, new RegExp('^  ' + option + ' +\\S', 'm'), label + ': ' + option);
+  }
+}
+
+test('-h and --help before the command: the usage and each option on stdout, status 0', async () => {
   for (const args of [['-h'], ['--drivers', '--help']]) {
     const r = await show(args);
     assert.deepEqual([r.status, r.stderr], [0, ''], args.join(' '));
-    assert.match(r.stdout, /^usage: scripts\/demo \[--no-egc\] [^\n]*\n$/, args.join(' '));
+    assertHelp(r.stdout, args.join(' '));
   }
 });
 
@@ -76,7 +84,7 @@ test('scripts/demo checks its options before it builds', () => {
     }
     const help = demo(['-h']);
     assert.deepEqual([help.status, help.built], [0, false], '-h');
-    assert.match(help.stdout, /^usage: scripts\/demo \[--no-egc\] [^\n]*\n$/, '-h');
+    assertHelp(help.stdout, '-h');
     assert.equal(demo(['v', '-h']).built, true, 'v -h: the build starts');
   } finally {
     fs.rmSync(bin, { recursive: true, force: true });

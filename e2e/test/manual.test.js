@@ -17,12 +17,19 @@ const M = require('../../tests/release/manual-text');
 const { SCRSEL, skip } = require('../lib/scrsel');
 const T = { timeout: 120000, skip };
 
-// Each message as far as it is fixed (a bad command's ends with the argument).
-const MESSAGES = fs.readdirSync(path.join(expect.DIR, 'messages')).map((f) => expect.text('messages/' + f).split('%s')[0].trim());
+// Each message as far as it is fixed (a bad command's ends with the
+// argument), by its name.
+const MESSAGES = Object.fromEntries(fs.readdirSync(path.join(expect.DIR, 'messages')).map((f) => [f.replace(/\.txt$/, ''), expect.text('messages/' + f).split('%s')[0].trim()]));
 
-// The machines: the stand-ins each loads first. What each example must
-// leave on them is the manual checks' table (M.BATCH_EFFECTS).
-const MACHINES = { 'no driver': [], 'TT-API': ['TT.COM'] };
+// The machines: what each has, and the steps that make it (the stand-ins
+// it loads; DOSBox-X sets 0000:045Ch, so a machine with the byte at 0458h
+// only is made by hand). What each example must leave on them is the
+// manual checks' table (M.BATCH_EFFECTS).
+const MACHINES = {
+  'no driver': { ttApi: false, colour256: true, steps: [] },
+  'TT-API': { ttApi: true, colour256: true, steps: ['TT.COM'] },
+  'the byte at 0458h only': { ttApi: false, colour256: false, steps: [{ poke: '0000:045C', bytes: [0] }, { poke: '0000:0458', bytes: [0x80] }] },
+};
 
 const examples = M.batchFiles(M.manual('ja'));
 
@@ -32,15 +39,15 @@ test('every batch file example of the manuals has its effect here', () => {
 });
 
 for (const [name, body] of Object.entries(examples)) {
-  for (const [machine, drivers] of Object.entries(MACHINES)) {
+  for (const [machine, has] of Object.entries(MACHINES)) {
     test(name + ' from the manuals, on a PC-98 with ' + machine, T, async () => {
       assert.ok(M.BATCH_EFFECTS[name], 'no expected effect for ' + name);
-      const want = M.BATCH_EFFECTS[name](machine === 'TT-API');
+      const want = M.BATCH_EFFECTS[name](has);
       const files = { 'SCRSEL.COM': SCRSEL, [name]: Buffer.from(body.join('\r\n') + '\r\n', 'latin1') };
       const r = await runDos({
         files,
         steps: [
-          ...drivers,
+          ...has.steps,
           'CALL ' + name,
           // the status of the program that ran last, SCRSEL's
           'RC.COM BAT.RC',
@@ -56,11 +63,14 @@ for (const [name, body] of Object.entries(examples)) {
       const got = [mode.ax & 0xff, mode.bx >> 8, r.peeks.last[0] + 1, r.files['BAT.RC'][0]];
       assert.deepEqual(got, [want.scan, want.mode, want.lines, want.status], name + ': scan, mode, lines, exit status');
 
-      for (const m of MESSAGES) assert.ok(!r.snaps.screen.text.includes(m), name + ' shows ' + m + ':\n' + r.snaps.screen.text);
+      // a message it should show may be gone, cleared by the command after it
+      const shown = Object.keys(MESSAGES).filter((m) => r.snaps.screen.text.includes(MESSAGES[m]));
+      assert.deepEqual(shown.filter((m) => !want.messages.includes(m)), [], name + ' shows no other message:\n' + r.snaps.screen.text);
       const out = r.runs.bat;
-      assert.equal(out.stderr.length, 0, name + ' writes nothing to standard error: ' + expect.decodeCp932(out.stderr));
+      const errors = Buffer.concat(want.messages.map((m) => expect.dos('messages/' + m + '.txt')));
+      assert.deepEqual(out.stderr, errors, name + ' writes its messages and nothing else to standard error: ' + expect.decodeCp932(out.stderr));
       const echoed = expect.decodeCp932(out.stdout);
-      for (const m of MESSAGES) assert.ok(!echoed.includes(m), name + ' writes ' + m + ' to standard output');
+      for (const m of Object.values(MESSAGES)) assert.ok(!echoed.includes(m), name + ' writes ' + m + ' to standard output');
     });
   }
 }

@@ -1,6 +1,8 @@
 'use strict';
 // The release's floppy images in the emulated PC-98: each is mounted as
 // drive A:, SCRSEL.COM runs from it, and TYPE shows the Japanese manual.
+// Then the D88 image in drive B: takes the manuals' ways back as typed by
+// one who started SCRSEL from the floppy ("B:SCRSEL N").
 // The release is taken from $SCRSEL_RELEASE, or ../build-release; without
 // it every test here is skipped (scripts/test builds it first).
 
@@ -37,10 +39,11 @@ function quoted(text, n, last) {
   return sample.slice(0, sample.indexOf(last) + 1);
 }
 
-// Both images in one boot, one after the other as A:.
+// The images in one boot, one after the other as A:, then the D88 as B:.
 const pc = sharedBoot({ timeoutMs: 120000 });
+const IMAGES = [['SCRSEL.HDM', 'scrsl160.hdm'], ['SCRSEL.FDI', 'scrsl160.fdi'], ['SCRSEL.D88', 'scrsl160.d88']];
 
-for (const [image, file] of [['SCRSEL.HDM', 'scrsl160.hdm'], ['SCRSEL.FDI', 'scrsl160.fdi']]) {
+for (const [image, file] of IMAGES) {
   const part = pc.part({
     files: { [image]: path.join(RELEASE, file) },
     steps: [
@@ -95,3 +98,32 @@ for (const [image, file] of [['SCRSEL.HDM', 'scrsl160.hdm'], ['SCRSEL.FDI', 'scr
     assert.match(screen.join('\n'), /[ぁ-んァ-ヶ一-龠]{4}/, 'Japanese on the screen');
   });
 }
+
+// The manuals' ways back typed with a drive, each once: the command line as
+// it stands in the manual, after a command of the other scan rate, and what
+// it left: its exit status and the scan mode byte (INT 18h AH=31h: 08h
+// 24 kHz, 0Ch 31 kHz).
+const FROM_FLOPPY = [...new Map(M.LANGS.flatMap((lang) => M.waysBack(M.manual(lang))).filter((w) => w.drive).map((w) => [w.typed.toUpperCase(), w])).values()];
+const SCAN = { 24: 0x08, 31: 0x0c };
+const ways = pc.part({
+  files: { 'SCRSEL.D88': path.join(RELEASE, 'scrsl160.d88') },
+  steps: [
+    'IMGMOUNT ' + (FROM_FLOPPY[0]?.drive ?? 'B') + ': SCRSEL.D88 -t floppy > NUL',
+    ...FROM_FLOPPY.flatMap((w, i) => [
+      w.drive + ':SCRSEL ' + (w.rate === 24 ? 'V' : 'N'),
+      w.typed,
+      'RC.COM WAY' + i + '.RC',
+      { int: 0x18, ax: 0x3100, id: 'scan' + i },
+    ]),
+  ],
+  outputs: FROM_FLOPPY.map((_, i) => 'WAY' + i + '.RC'),
+});
+test('the ways back typed as from the floppy: the D88 image in its drive, each line as the manuals give it', T, async () => {
+  assert.ok(FROM_FLOPPY.length >= 2, 'the manuals give ways back typed from the floppy');
+  assert.deepEqual([...new Set(FROM_FLOPPY.map((w) => w.drive))], [FROM_FLOPPY[0].drive], 'one drive for the floppy');
+  const r = await ways();
+  assert.ok(r.console.includes('Drive ' + FROM_FLOPPY[0].drive + ' is mounted as SCRSEL.D88'), 'the D88 image mounted');
+  FROM_FLOPPY.forEach((w, i) => {
+    assert.deepEqual([r.files['WAY' + i + '.RC'][0], r.ints['scan' + i].ax & 0xff], [0, SCAN[w.rate]], w.typed + ': status 0, ' + w.rate + ' kHz');
+  });
+});

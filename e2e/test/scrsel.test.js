@@ -5,7 +5,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { runDos, sharedBoot } = require('../lib/runner');
-const { assertPrints, dosBytes, modeCommands } = require('../lib/expect');
+const { assertPrints, dosBytes, modeCommands, expect } = require('../lib/expect');
 
 const { SCRSEL, skip } = require('../lib/scrsel');
 const T = { timeout: 120000, skip };
@@ -53,41 +53,34 @@ test('help screen, bad commands', T, async () => {
 });
 
 const REPORT = [run('i', 'i'), { dump: 'log' }];
-const plainReport = plainPC.part({ steps: REPORT });
-const noExtReport = noExtPC.part({ steps: REPORT });
+// The machines of the expected reports that have a DOSBox-X setup (a
+// "# dosbox-x:" line in their state file, tests/expect/README.md): one
+// without stand-ins is reported on the shared boot of its kind, one with
+// them boots afresh and loads them first.
+const REPORT_MACHINES = expect.reportMachines().filter((m) => m.dosboxX).map(({ name, report, dosboxX: { egc, standIns } }) => ({
+  name,
+  report,
+  label: [name, ...standIns].join(' '),
+  run: standIns.length ? () => boot({ egc, steps: [...standIns, ...REPORT] }) : (egc ? plainPC : noExtPC).part({ steps: REPORT }),
+}));
 
-test('report on the default machine, without extended BIOS, with all three drivers', T, async () => {
-  const [plain, noExt, drivers] = await Promise.all([plainReport(), noExtReport(), boot({ steps: ['TT.COM', 'B30.COM', 'XS.COM', ...REPORT] })]);
-  // DOSBox-X boots in mode 11h with the last-line byte at 17h and the
-  // line-spacing byte at 01h.
-  for (const [r, name] of [[plain, 'boot'], [noExt, 'no-extended-bios'], [drivers, 'stand-ins']]) {
-    assert.equal(r.runs.i.status, 0, name);
-    assertPrints(r.runs.i.stdout, 'report/dosbox-x-' + name + '.txt', name);
-  }
-  const log = drivers.dumps.log;
+// Each driver alone, all three, a 30BIOS that only cuts the text short,
+// and stand-ins that do not answer as the drivers would.
+test('report on each DOSBox-X machine of the expected reports', T, async () => {
+  const results = await Promise.all(REPORT_MACHINES.map((m) => m.run()));
+  const by = {};
+  REPORT_MACHINES.forEach((m, i) => {
+    const r = results[i];
+    assert.equal(r.runs.i.status, 0, m.label);
+    assertPrints(r.runs.i.stdout, m.report, m.label);
+    by[m.name] = r;
+  });
+  const log = by['dosbox-x-stand-ins'].dumps.log;
   assert.deepEqual(log.T.calls.map((c) => c.ax), [0x1800, 0x1800, 0x1812]);
   assert.deepEqual(log.B.calls, [{ ax: 0x0b00, bx: 0xc0a3 }, { ax: 0xff05, bx: 0x1400 }, { ax: 0xff04, bx: 0x1400 }]);
   assert.deepEqual(log.X.calls.map((c) => c.ax), [0x8769]);
-});
-
-// The 30API section for the stand-in combinations whose listing differs:
-// each driver alone, a 30BIOS that only cuts the text short, one that
-// writes it back unchanged (not resident), and TT-API answering 5400h.
-test('report lists exactly the drivers that answer', T, async () => {
-  const cases = [
-    [['XS.COM'], 'xs-api'],
-    [['TT.COM L=1E22'], 'tt-api-30-34'],
-    [['B30.COM D=2 L=FF00 X=BEEF'], '30bios-cut-short'],
-    [['B30.COM D=0', 'TT.COM P=5400', 'XS.COM P=0001'], 'boot'],
-  ];
-  const results = await Promise.all(cases.map(([drivers]) => boot({ steps: [...drivers, ...REPORT] })));
-  cases.forEach(([drivers, want], i) => {
-    const r = results[i];
-    assert.equal(r.runs.i.status, 0, drivers.join(' '));
-    assertPrints(r.runs.i.stdout, 'report/dosbox-x-' + want + '.txt', drivers.join(' '));
-  });
   // the limits query goes in with BX as the count query left it
-  assert.deepEqual(results[2].dumps.log.B.calls.slice(1), [{ ax: 0xff05, bx: 0x1400 }, { ax: 0xff04, bx: 0xbeef }]);
+  assert.deepEqual(by['dosbox-x-30bios-cut-short'].dumps.log.B.calls.slice(1), [{ ax: 0xff05, bx: 0x1400 }, { ax: 0xff04, bx: 0xbeef }]);
 });
 
 // from the machine as booted: mode 11h

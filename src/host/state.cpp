@@ -1,3 +1,4 @@
+// The state text: the key table that binds each key to its field, and its parser and writers.
 #include "host/state.h"
 
 #include <string.h>

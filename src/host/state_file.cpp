@@ -1,4 +1,5 @@
-// The state file on disk: loading, the pre-run check, the lock and the safe save.
+// The state file on disk: its load, the pre-run check, the lock that makes
+// runs take turns, and the safe save.
 #include "host/state_file.h"
 
 #include <errno.h>

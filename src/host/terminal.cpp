@@ -1,3 +1,4 @@
+// The host console: SCRSEL's CP932 converted for a terminal, arguments converted back.
 #include "host/terminal.h"
 
 #include <errno.h>

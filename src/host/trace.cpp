@@ -1,3 +1,4 @@
+// The trace: the text line of each platform operation, its bytes escaped.
 #include "host/trace.h"
 
 #include <cstdio>

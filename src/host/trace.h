@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "machine/sim/machine.h"
+#include "machine/sim/log.h"
 
 // One operation as a trace line, without the newline. Lowercase
 // hexadecimal, fixed widths:

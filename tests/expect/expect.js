@@ -54,9 +54,44 @@ function fill(str, arg) {
   return parts[0] + arg + parts[1];
 }
 
+// The machines behind the expected reports (README.md): each
+// report/NAME.state, and each further machine of the same report
+// report/NAME.VARIANT.state, as { name, state, report, dosboxX } with the
+// file names ('dosbox-x-boot', 'report/dosbox-x-boot.state',
+// 'report/dosbox-x-boot.txt'). dosboxX is the machine's setup in the e2e
+// suite's DOSBox-X, from the file's "# dosbox-x:" line: { egc, standIns },
+// the stand-ins' command lines in order; null without the line.
+function reportMachines() {
+  return fs
+    .readdirSync(path.join(DIR, 'report'))
+    .filter((f) => f.endsWith('.state'))
+    .sort()
+    .map((f) => {
+      const name = f.replace(/\.state$/, '');
+      const state = 'report/' + f;
+      return { name, state, report: 'report/' + name.split('.')[0] + '.txt', dosboxX: dosboxSetup(text(state), state) };
+    });
+}
+
+// "# dosbox-x: ITEM, ITEM, ..." of a state text: ITEM is "egc=false" or a
+// stand-in's command line. One such line at most.
+function dosboxSetup(stateText, label) {
+  const found = stateText.split('\n').filter((l) => /^#\s*dosbox-x:/.test(l));
+  if (found.length === 0) return null;
+  if (found.length > 1) throw new Error(label + ': more than one "# dosbox-x:" line');
+  const items = found[0].replace(/^#\s*dosbox-x:/, '').split(',').map((i) => i.trim()).filter((i) => i !== '');
+  const setup = { egc: true, standIns: [] };
+  for (const item of items) {
+    if (item === 'egc=false') setup.egc = false;
+    else if (/^[A-Z0-9]+\.COM( |$)/.test(item)) setup.standIns.push(item);
+    else throw new Error(label + ': ' + JSON.stringify(item) + ' is neither egc=false nor a stand-in NAME.COM');
+  }
+  return setup;
+}
+
 // The file as the program writes it (CP932), and as it reaches the
 // console (CP932, CR LF).
 const cp932 = (name) => toCp932(text(name));
 const dos = (name) => toCp932(crlf(text(name)));
 
-module.exports = { DIR, text, lines, toCp932, decodeCp932, crlf, fill, cp932, dos };
+module.exports = { DIR, text, lines, toCp932, decodeCp932, crlf, fill, cp932, dos, reportMachines };

@@ -2,8 +2,8 @@
 // Reads the manuals' sources (docs/manual/*.txt) by the conventions they
 // are written in, so that the tests check what the user reads: output
 // samples, quoted program texts, batch file examples, the ways back from a
-// dark screen, the table of commands by scan rate, the install example, the
-// examples of switches and the chapters. docs/manual/README.md names the
+// dark screen, the table of commands by scan rate, the table of monitors,
+// the install example, the examples of switches and the chapters. docs/manual/README.md names the
 // conventions.
 
 const fs = require('fs');
@@ -57,13 +57,15 @@ function batchFiles(text) {
 }
 
 // The ways back: "SCRSEL X Enter", for the scan rate named last before it
-// on its line ("24kHz", "24 kHz").
+// on its line ("24kHz", "24 kHz"); "B:SCRSEL X Enter" types it with the
+// drive that SCRSEL was started from.
 function waysBack(text) {
   const out = [];
   lines(text).forEach((l, i) => {
-    for (const m of l.matchAll(/SCRSEL ([A-Za-z]) Enter/g)) {
+    for (const m of l.matchAll(/(?:\b([A-Z]):)?SCRSEL ([A-Za-z]) Enter/g)) {
       const rates = [...l.slice(0, m.index).matchAll(/\b(24|31) ?kHz/g)];
-      out.push({ line: i + 1, letter: m[1], rate: rates.length ? Number(rates[rates.length - 1][1]) : null });
+      const rate = rates.length ? Number(rates[rates.length - 1][1]) : null;
+      out.push({ line: i + 1, letter: m[2], rate, drive: m[1] || null, typed: m[0].replace(/ Enter$/, '') });
     }
   });
   return out;
@@ -85,6 +87,18 @@ function scanTable(text) {
     });
   }
   return out;
+}
+
+// The table of monitors: "  PC-98 CRT (24 kHz only)   n t m", the scan
+// rates that the monitor shows named before the letters of the commands
+// that it shows.
+function monitorTable(text) {
+  return lines(text).flatMap((l) => {
+    const m = /^ {2}(\S.*?) {2,}([a-z](?: [a-z])*)$/.exec(l);
+    if (!m) return [];
+    const rates = [...m[1].matchAll(/\b(24|31) ?kHz/g)].map((r) => Number(r[1]));
+    return rates.length ? [{ line: l, rates, letters: m[2].split(' ') }] : [];
+  });
 }
 
 // What the user types at the prompt: "  A>COPY ...".
@@ -130,12 +144,16 @@ function chapters(text) {
 }
 
 // What each batch file example of the manuals must leave on a machine with
-// the extended CRT BIOS, with or without TT-API: the scan mode (08h 24 kHz,
-// 0Ch 31 kHz), the screen mode byte, the text lines and the exit status.
-// The host checks and the DOSBox-X runs both hold the examples to it.
+// the extended CRT BIOS, by what else the machine has (ttApi: TT-API is
+// resident; colour256: 0000:045Ch is nonzero, so that m and o run): the
+// scan mode (08h 24 kHz, 0Ch 31 kHz), the screen mode byte, the colours,
+// the text lines, the exit status and the messages it shows, by their
+// names in tests/expect/messages/. The host checks and the DOSBox-X runs
+// both hold the examples to it.
 const BATCH_EFFECTS = {
-  'AUTOEXEC.BAT': () => ({ scan: 0x0c, mode: 0x21, lines: 25, status: 0 }),
-  '31KHZ30.BAT': (ttApi) => ({ scan: 0x0c, mode: 0x21, lines: ttApi ? 30 : 25, status: 0 }),
+  'AUTOEXEC.BAT': () => ({ scan: 0x0c, mode: 0x21, colours: 16, lines: 25, status: 0, messages: [] }),
+  // o, or h where o is refused
+  '31KHZ256.BAT': ({ colour256 }) => ({ scan: 0x0c, mode: 0x21, colours: colour256 ? 256 : 16, lines: 25, status: 0, messages: colour256 ? [] : ['not-available'] }),
 };
 
-module.exports = { ROOT, LANGS, manual, lines, samples, quotes, batchFiles, waysBack, scanTable, prompts, switchExamples, chapters, BATCH_EFFECTS };
+module.exports = { ROOT, LANGS, manual, lines, samples, quotes, batchFiles, waysBack, scanTable, monitorTable, prompts, switchExamples, chapters, BATCH_EFFECTS };

@@ -25,9 +25,11 @@ const PROFILES = fs
   .filter((f) => f.endsWith('.state'))
   .map((f) => f.replace(/\.state$/, ''));
 const MODES = ['n', 'h', 't', 'u', 'v', 'x', 'w', 'm', 'o'];
+// the lines that MORE shows before it waits for a key, on 25 lines
+const SCREENFUL = 24;
 const SCAN = { 24: '08', 31: '0c' };
 
-const inDir = (dir) => Object.fromEntries(fs.readdirSync(path.join(expect.DIR, dir)).map((f) => [f.replace(/\.txt$/, ''), expect.text(dir + '/' + f)]));
+const inDir = (dir) => Object.fromEntries(fs.readdirSync(path.join(expect.DIR, dir)).filter((f) => f.endsWith('.txt')).map((f) => [f.replace(/\.txt$/, ''), expect.text(dir + '/' + f)]));
 const HELP = expect.text('help.txt');
 // report/PROFILE.txt for each profile, and the reports on other machines
 const REPORTS = inDir('report');
@@ -66,6 +68,11 @@ function key(file, name) {
   assert.ok(m, name + ' in ' + file);
   return m[1].trim();
 }
+
+// A state file's keys and values.
+const keys = (file) => Object.fromEntries([...fs.readFileSync(file, 'utf8').matchAll(/^(\S+) = (.*)$/gm)].map((m) => [m[1], m[2].trim()]));
+// The keys whose values differ between two machines.
+const changed = (a, b) => Object.keys(b).filter((k) => a[k] !== b[k]);
 
 const NOT_AVAILABLE = expect.cp932('messages/not-available.txt');
 
@@ -188,6 +195,10 @@ test('both manuals: each way back sets its scan rate after every command that ch
       ways.set(letter, w.rate);
     }
     assert.deepEqual([...new Set(found.map((w) => w.rate))].sort(), [24, 31], lang + '.txt names a way back to 24 kHz and to 31 kHz');
+    // The first screenful, as MORE shows it, gives each way back as SCRSEL
+    // was started: from the floppy in B:, and from the PATH.
+    const first = found.filter((w) => w.line <= SCREENFUL).map((w) => w.rate + ' ' + w.typed.toUpperCase());
+    assert.deepEqual([...new Set(first)].sort(), ['24 B:SCRSEL N', '24 SCRSEL N', '31 B:SCRSEL H', '31 SCRSEL H'], lang + '.txt: the ways back in its first ' + SCREENFUL + ' lines');
   }
   let changes = 0;
   for (const profile of PROFILES) {
@@ -210,6 +221,115 @@ test('both manuals: each way back sets its scan rate after every command that ch
     }
   }
   assert.ok(changes > 0, 'some commands change the scan rate');
+});
+
+// What the manuals say a refused command changes, in both languages
+// (compared without white space).
+const REFUSED = [
+  '断られたコマンドは何も変えません。ただし o は、断られる前に、常駐している TT-API を標準モードに切り替えています',
+  'A refused command changes nothing, except o: before it is refused, it has switched a resident TT-API to its standard mode',
+];
+const bare = (t) => t.replace(/\s+/g, '');
+
+test('both manuals: a refused command changes nothing, except that o has switched TT-API to its standard mode', () => {
+  M.LANGS.forEach((lang, i) => assert.ok(bare(M.manual(lang)).includes(bare(REFUSED[i])), lang + '.txt says what a refused command changes'));
+  const table = M.scanTable(M.manual('ja'));
+  let refused = 0;
+  // the machines that refuse some commands, with TT-API resident in its
+  // extended mode and 30 lines, so that a call to it shows
+  for (const [profile, has] of Object.entries(HAS)) {
+    for (const row of table) {
+      if (!((row.extended && !has.extended) || (row.colour256 && !has.colour256))) continue;
+      refused++;
+      const file = machine(profile, { 'tt.resident': 'yes', 'tt.mode': 'extended', 'dos.0112': '1d' });
+      const before = keys(file);
+      const r = scrsel(file, row.letter);
+      const after = keys(file);
+      const where = profile + ' with TT-API, ' + row.letter;
+      assert.deepEqual([r.status, r.stderr], [1, NOT_AVAILABLE], where + ': refused');
+      if (row.letter !== 'o') {
+        assert.deepEqual(changed(before, after), [], where + ': nothing changed');
+        continue;
+      }
+      // TT-API's standard mode keeps the MS-DOS lines itself
+      assert.equal(after['tt.mode'], 'standard', where + ': TT-API in its standard mode');
+      assert.deepEqual(changed(before, after).filter((k) => k !== 'tt.mode' && !k.startsWith('dos.')), [], where + ': nothing else changed');
+    }
+  }
+  assert.ok(refused > 0, 'some machine refuses some command');
+});
+
+// t and u without TT-API: status 1, and the 25-line bytes written only when
+// the previous mode is neither 21h nor 31h (the lines another program set,
+// 30 here, stay after n or h). With them goes the 0 that the manuals say
+// SCRSEL writes to MS-DOS's function-key flag at 0060:0111h.
+test('t and u without TT-API: exit status 1, and the 25-line bytes only after a mode other than 21h or 31h', () => {
+  const rows = M.scanTable(M.manual('ja')).filter((r) => r.ttApi);
+  assert.deepEqual(rows.map((r) => r.letter).sort(), ['t', 'u']);
+  for (const { letter } of rows) {
+    for (const [profile] of EXTENDED.filter(([, m]) => !m.ttApi)) {
+      for (const [previous, lines] of [['21', 30], ['31', 30], ['32', 25], ['33', 25], ['11', 25]]) {
+        const file = machine(profile, { 'crt.mode': previous, 'dos.0111': '01', 'dos.0112': '1d' });
+        const r = scrsel(file, letter);
+        const where = profile + ', ' + letter + ' after mode ' + previous + 'h';
+        assert.deepEqual([r.status, r.stderr.length], [1, 0], where + ': status 1, no message');
+        assert.deepEqual([key(file, 'crt.mode'), Number.parseInt(key(file, 'dos.0112'), 16) + 1], ['21', lines], where + ': mode 21h, ' + lines + ' lines');
+        assert.equal(key(file, 'dos.0111'), lines === 25 ? '00' : '01', where + ': the function-key flag with the line bytes');
+      }
+    }
+  }
+});
+
+// Of T and t (V and v) the one written later wins, as both manuals say:
+// the run is the same, call for call, as with that switch alone.
+const LATER_WINS = ['T と t（V と v）を両方書くと、あとに書いたほうが効きます', 'Of T and t (V and v), the one written later wins'];
+
+test('both manuals: of T and t, and of V and v, the switch written later wins', () => {
+  M.LANGS.forEach((lang, i) => assert.ok(bare(M.manual(lang)).includes(bare(LATER_WINS[i])), lang + '.txt says which switch wins'));
+  const run = (profile, args) => {
+    const file = machine(profile, { 'crt.mode': '21' });
+    const trace = path.join(scratch, 't' + serial++ + '.txt');
+    const r = spawnSync(HOST, args, { env: { ...process.env, PC98_SIM_STATE: file, PC98_SIM_TRACE: trace } });
+    return [r.status, fs.readFileSync(file, 'utf8'), fs.readFileSync(trace, 'utf8')];
+  };
+  for (const [profile] of EXTENDED.filter(([, m]) => m.ttApi)) {
+    for (const [a, b] of [['-T', '-t'], ['-V', '-v']]) {
+      for (const command of ['v', 'x']) {
+        assert.notDeepEqual(run(profile, [command, a]), run(profile, [command, b]), profile + ': ' + a + ' and ' + b + ' differ');
+        for (const [first, later] of [[a, b], [b, a]]) {
+          assert.deepEqual(run(profile, [command, first, later]), run(profile, [command, later]), profile + ': ' + [command, first, later].join(' ') + ' runs as ' + command + ' ' + later);
+        }
+      }
+    }
+  }
+});
+
+// The table of monitors: each row lists the commands that leave a scan rate
+// that its monitor shows, wherever they run, from 24 kHz and from 31 kHz, on
+// every profile (a refused command changes no rate). v, x and w are never
+// shown on a 24 kHz CRT.
+test('both manuals: the table of monitors lists the commands that each monitor shows', () => {
+  const tables = M.LANGS.map((lang) => M.monitorTable(M.manual(lang)));
+  const facts = (t) => t.map((r) => ({ rates: r.rates, letters: r.letters }));
+  assert.deepEqual(facts(tables[1]), facts(tables[0]), 'the two manuals\' tables agree');
+  const table = tables[0];
+  assert.deepEqual(table.map((r) => r.rates), [[24], [31], [24, 31]], 'a 24 kHz CRT, an LCD monitor that shows 31 kHz only, a multi-sync monitor');
+  const leaves = Object.fromEntries(MODES.map((c) => [c, new Set()]));
+  for (const profile of PROFILES) {
+    for (const first of [[], ['h'], ['v']]) {
+      for (const c of MODES) {
+        const file = machine(profile);
+        for (const f of first) scrsel(file, f);
+        if (scrsel(file, c).stderr.length) continue;
+        leaves[c].add(key(file, 'crt.scan') === SCAN[24] ? 24 : 31);
+      }
+    }
+  }
+  for (const row of table) {
+    const shown = MODES.filter((c) => leaves[c].size > 0 && [...leaves[c]].every((rate) => row.rates.includes(rate)));
+    assert.deepEqual([...row.letters].sort(), shown.sort(), row.line);
+  }
+  for (const c of ['v', 'x', 'w']) assert.ok(!table[0].letters.includes(c), c + ' is not shown on a 24 kHz CRT');
 });
 
 // What each batch file example is there for, on each profile. A line is run
@@ -242,10 +362,11 @@ test('both manuals: the batch file examples are the same, and each does its job 
     for (const [profile, m] of EXTENDED) {
       const file = machine(profile);
       const r = runBatch(file, body);
-      const want = M.BATCH_EFFECTS[name](m.ttApi);
+      const want = M.BATCH_EFFECTS[name](m);
       const where = name + ' on ' + profile;
-      assert.deepEqual([r.status, r.errors], [want.status, []], where + ': status 0, no message');
-      assert.equal(Number.parseInt(key(file, 'crt.scan'), 16), want.scan, where);
+      assert.deepEqual([r.status, r.errors], [want.status, want.messages.map((n) => MESSAGES[n])], where + ': status and messages');
+      assert.deepEqual([Number.parseInt(key(file, 'crt.scan'), 16), Number.parseInt(key(file, 'crt.mode'), 16)], [want.scan, want.mode], where + ': scan and mode');
+      assert.equal(Number(key(file, 'crt.colors')), want.colours, where + ': colours');
       assert.equal(Number.parseInt(key(file, 'dos.0112'), 16) + 1, want.lines, where + ': lines');
     }
   }
@@ -299,8 +420,11 @@ test('the Japanese manual breaks lines between phrases and keeps to です and �
     const next = ls[i + 1].trimStart();
     if (/[ァ-ヶー]/.test(a) && /^[ァ-ヶー]/.test(next)) fault('a katakana word broken');
     if (/[一-龠々]/.test(a) && /^[一-龠々]/.test(next)) fault('a word broken between two kanji');
-    // a line that starts with an ending or a particle splits a phrase
-    if (/^(す|せん|ます|ません|した|して|て|ない|いて|れば|から|まで|が|を|に|は|で|の|も|へ|や)/.test(next)) fault('the next line starts inside a phrase');
+    // a compound of katakana and kanji (画面モード番号) is one word too
+    if (/[ァ-ヶー]/.test(a) && /^[一-龠々]/.test(next)) fault('a word broken between katakana and kanji');
+    // a line that starts with an ending, an auxiliary or a particle splits
+    // a phrase (確かめて｜ください)
+    if (/^(す|せん|ます|ません|した|して|て|ない|いて|れば|から|まで|ください|が|を|に|は|で|の|も|へ|や)/.test(next)) fault('the next line starts inside a phrase');
   });
   assert.deepEqual(faults, []);
 });

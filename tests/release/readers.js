@@ -1,7 +1,8 @@
 'use strict';
 // Readers of our own for the release's containers, so that the checks do
-// not trust the tools that wrote them: a FAT12 floppy image, a ZIP archive
-// and the headers of an LZH archive (its data is unpacked by lhasa).
+// not trust the tools that wrote them: a FAT12 floppy image, a D88 floppy
+// image, a ZIP archive and the headers of an LZH archive (its data is
+// unpacked by lhasa).
 
 const zlib = require('zlib');
 
@@ -89,6 +90,45 @@ function fatRoot(img) {
   return { boot: b, fats, fat0: [next(0), next(1)], entries };
 }
 
+// A D88 floppy image: its header (the disk's name, write protection, media
+// type, the size it gives, the 164 track offsets) and every sector of each
+// track that an offset names, with the fields of the sector's own header
+// and its data. A track runs on, sector after sector, for the count that
+// its first sector gives.
+function d88(img) {
+  const name = img.subarray(0, 17);
+  const disk = {
+    name: name.toString('latin1', 0, name.indexOf(0) < 0 ? 17 : name.indexOf(0)),
+    reserved: img.subarray(17, 26),
+    writeProtect: img[26],
+    media: img[27],
+    size: img.readUInt32LE(28),
+    tracks: [],
+  };
+  for (let t = 0; t < 164; t++) {
+    const at = img.readUInt32LE(32 + t * 4);
+    if (at === 0) continue;
+    const sectors = [];
+    let p = at;
+    do {
+      if (p + 16 > img.length) throw new Error('track ' + t + ': a sector header past the end');
+      const s = {
+        c: img[p], h: img[p + 1], r: img[p + 2], n: img[p + 3],
+        count: img.readUInt16LE(p + 4),
+        density: img[p + 6], deleted: img[p + 7], status: img[p + 8],
+        reserved: img.subarray(p + 9, p + 14),
+        length: img.readUInt16LE(p + 14),
+      };
+      s.data = img.subarray(p + 16, p + 16 + s.length);
+      if (s.data.length !== s.length) throw new Error('track ' + t + ': sector data past the end');
+      sectors.push(s);
+      p += 16 + s.length;
+    } while (sectors.length < sectors[0].count);
+    disk.tracks.push({ index: t, at, end: p, sectors });
+  }
+  return disk;
+}
+
 // The entries of a ZIP archive, from its central directory, with their
 // contents unpacked.
 function zipEntries(zip) {
@@ -168,4 +208,4 @@ function crc16(buf) {
   return crc;
 }
 
-module.exports = { dosTime, bootSector, fatRoot, zipEntries, lzhHeaders, crc16 };
+module.exports = { dosTime, bootSector, fatRoot, d88, zipEntries, lzhHeaders, crc16 };

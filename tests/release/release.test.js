@@ -1,7 +1,7 @@
 'use strict';
 // The release folder (build-release/, or $SCRSEL_RELEASE) checked with
 // readers other than the tools that wrote it: the floppy images by our own
-// FAT12 reader, the ZIP by our own reader and zlib, the LZH by our own
+// FAT12 and D88 readers, the ZIP by our own reader and zlib, the LZH by our own
 // header parser and by lhasa; the manuals byte by byte against their
 // sources.
 
@@ -12,7 +12,7 @@ const os = require('os');
 const path = require('path');
 const crypto = require('crypto');
 const { execFileSync } = require('child_process');
-const { dosTime, fatRoot, zipEntries, lzhHeaders, crc16 } = require('./readers');
+const { dosTime, fatRoot, d88, zipEntries, lzhHeaders, crc16 } = require('./readers');
 const expect = require('../expect/expect');
 const M = require('./manual-text');
 
@@ -24,7 +24,7 @@ const NAMES = ['SCRSEL.COM', 'SCRSEL.DOC', 'SCRSEL.TXT'];
 // eight letters, a name MS-DOS takes as it stands.
 const BANNER = expect.lines('help.txt')[0];
 const STEM = 'scrsl' + BANNER.replace(/^.* Ver /, '').replace('.', '');
-const ALL = [...NAMES, ...['lzh', 'zip', 'hdm', 'fdi'].map((ext) => STEM + '.' + ext)];
+const ALL = [...NAMES, ...['lzh', 'zip', 'hdm', 'fdi', 'd88'].map((ext) => STEM + '.' + ext)];
 
 const read = (name) => fs.readFileSync(path.join(DIR, name));
 const files = () => Object.fromEntries(NAMES.map((n) => [n, read(n)]));
@@ -89,6 +89,31 @@ test('FDI: the 4096-byte header, then the HDM image', () => {
   assert.deepEqual(fields.map((_, i) => fdi.readUInt32LE(i * 4)), fields, 'reserved, 2HD, header, data, sector, sectors, heads, cylinders');
   assert.ok(fdi.subarray(32, 4096).every((b) => b === 0), 'zeros to the end of the header');
   assert.deepEqual(fdi.subarray(4096), read(STEM + '.hdm'));
+});
+
+// The D88 image holds the HDM's disk sector by sector: 77 cylinders of 2
+// heads, each track its 8 sectors of 1024 bytes in order.
+test('D88: the HDM image, sector by sector, behind a 2HD header', () => {
+  const img = read(STEM + '.d88');
+  const disk = d88(img);
+  assert.deepEqual([disk.name, disk.writeProtect, disk.media, disk.size], ['SCRSEL', 0, 0x20, img.length], 'name, writable, 2HD, the file\'s size');
+  assert.ok(disk.reserved.every((b) => b === 0), 'reserved bytes zero');
+  assert.deepEqual(disk.tracks.map((t) => t.index), [...Array(154).keys()], 'one track offset for each of the 154 tracks, none after');
+  assert.equal(disk.tracks[0].at, 0x2b0, 'the first track right after the header');
+  disk.tracks.forEach((t, i) => assert.equal(t.end, disk.tracks[i + 1]?.at ?? img.length, 'track ' + i + ' ends where the next begins'));
+  const hdm = read(STEM + '.hdm');
+  const data = [];
+  for (const t of disk.tracks) {
+    const [c, h] = [t.index >> 1, t.index & 1];
+    const where = 'cylinder ' + c + ' head ' + h;
+    assert.deepEqual(t.sectors.map((s) => [s.c, s.h, s.r, s.n]), [1, 2, 3, 4, 5, 6, 7, 8].map((r) => [c, h, r, 3]), where + ': sectors 1 to 8 of 1024 bytes');
+    for (const s of t.sectors) {
+      assert.deepEqual([s.count, s.density, s.deleted, s.status, s.length], [8, 0, 0, 0, 1024], where + ' sector ' + s.r);
+      assert.ok(s.reserved.every((b) => b === 0), where + ' sector ' + s.r + ': reserved bytes zero');
+      data.push(s.data);
+    }
+  }
+  assert.deepEqual(Buffer.concat(data), hdm, 'the sectors in order are the HDM image');
 });
 
 test('ZIP: the three files, stored whole, at the commit time', () => {
@@ -163,13 +188,14 @@ test('manuals: CP932, CR LF, at most 78 columns, the sources converted', () => {
 });
 
 // The install example, "A>COPY B:\SCRSEL.COM A:\DOS", names a file that
-// the floppy holds at its root, and "A>MORE < SCRSEL.DOC" the manual that
-// shows it.
-test('manuals: the install example copies from the floppy, and MORE reads the manual itself', () => {
+// the floppy holds at its root, and "A>MORE < B:\SCRSEL.DOC" the manual
+// that shows it, on the floppy in that same drive.
+test('manuals: the install example copies from the floppy, and MORE reads the manual itself there', () => {
   const onFloppy = fatRoot(read(STEM + '.hdm')).entries.map((e) => e.name + '.' + e.ext);
   const copies = MANUALS.map(([name, lang]) => {
     const typed = M.prompts(M.manual(lang));
     const copied = [];
+    const reads = [];
     for (const { line, text } of typed) {
       const where = lang + '.txt:' + line + ': ' + text;
       let m;
@@ -177,12 +203,15 @@ test('manuals: the install example copies from the floppy, and MORE reads the ma
         assert.ok(onFloppy.includes(m[1]), where + ': a file of the floppy');
         copied.push(text);
       } else if ((m = /^MORE < (\S+)$/.exec(text))) {
-        assert.equal(m[1], name, where + ': the manual itself');
+        assert.equal(m[1], 'B:\\' + name, where + ': the manual itself, on the floppy in B:');
+        assert.ok(onFloppy.includes(name), where + ': a file of the floppy');
+        reads.push(text);
       } else {
         assert.fail(where + ': a command that this test does not know');
       }
     }
     assert.ok(copied.some((t) => t.includes('\\SCRSEL.COM ')), lang + '.txt shows how to copy SCRSEL.COM');
+    assert.equal(reads.length, 1, lang + '.txt shows how to read it');
     return copied;
   });
   assert.deepEqual(copies[1], copies[0], 'the same copying in both manuals');
@@ -192,8 +221,8 @@ test('manuals: the install example copies from the floppy, and MORE reads the ma
 // (compared without white space, so that wrapping does not matter). A mode
 // command's line says what its line of the help screen says, and some add a
 // note.
-const TT_NOTE = ['30 行は TT-API があるときだけです。ないと 25 行で、終了ステータスは 1 です。',
-  '30 lines only with TT-API; without it 25 lines and exit status 1.'];
+const TT_NOTE = ['30 行は TT-API があるときだけです。ないと終了ステータスは 1 です（下の t、u の項）。',
+  '30 lines only with TT-API; without it exit status 1 (see t, u below).'];
 const NO_COLOUR = ['色数は設定しません', 'sets no colour mode'];
 const NOTES = { t: TT_NOTE, u: TT_NOTE, v: NO_COLOUR, w: NO_COLOUR };
 const MODE_LINES = expect.lines('help.txt').flatMap((l) => {
@@ -212,7 +241,7 @@ const MENTIONS = [
   ['-T', 'モード切り替えの前に TT-API を標準モードに、切り替えのあとで 30 行設定に切り替えます',
     'switches TT-API to its standard mode before the mode change, and to its 30-line setting after it'],
   ['-t', 'モード切り替えの前に TT-API を 30 行設定に切り替え、切り替えのあとでは TT-API を呼びません',
-    'switches TT-API to its 30-line setting before the mode change, and calls it no more after it'],
+    'switches TT-API to its 30-line setting before the mode change, and makes no TT-API call after it'],
   ['-V', 'TT-API が常駐していれば、テキスト画面と MS-DOS の行数を TT-API に任せます',
     'when TT-API is resident, the text screen and the MS-DOS line count are left to it'],
   ['-v', 'TT-API を呼ばず、MS-DOS の行数のバイトを SCRSEL 自身が書きます',
@@ -251,7 +280,7 @@ test('manuals: every command and switch, with what it does', () => {
 // ending that all share, so those parts are quoted; SCRSEL.COM holds the
 // names whole.
 function programTexts() {
-  const files = ['report', 'messages'].flatMap((dir) => fs.readdirSync(path.join(expect.DIR, dir)).map((f) => dir + '/' + f));
+  const files = ['report', 'messages'].flatMap((dir) => fs.readdirSync(path.join(expect.DIR, dir)).filter((f) => f.endsWith('.txt')).map((f) => dir + '/' + f));
   const pieces = new Set();
   const names = new Set();
   for (const line of files.flatMap(expect.lines)) {

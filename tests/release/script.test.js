@@ -73,7 +73,7 @@ test('bad input: a clear message, and the output folder untouched', () => {
     assert.equal(later.status, 0, later.stderr);
     assert.deepEqual(fs.readdirSync(path.join(tree0, 'out')).sort(), [
       'NOTES.TXT', 'SCRSEL.COM', 'SCRSEL.DOC', 'SCRSEL.TXT', 'SHA256SUMS',
-      'scrsl161.fdi', 'scrsl161.hdm', 'scrsl161.lzh', 'scrsl161.zip',
+      'scrsl161.d88', 'scrsl161.fdi', 'scrsl161.hdm', 'scrsl161.lzh', 'scrsl161.zip',
     ]);
   } finally {
     fs.rmSync(tmp, { recursive: true, force: true });

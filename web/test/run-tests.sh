@@ -9,5 +9,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash ../../scripts/setup
 bash ../../e2e/install-packages.sh . ../../e2e
-export SCRSEL_COM="$(realpath -m "${SCRSEL_COM:-../../build-dos/SCRSEL.COM}")"
+SCRSEL_COM="$(realpath -m "${SCRSEL_COM:-../../build-dos/SCRSEL.COM}")"
+export SCRSEL_COM
 exec node --test ./*.test.js

@@ -1,6 +1,7 @@
 'use strict';
 // The options of scripts/web and web/serve.js: a bad --port is refused with
-// the usage line and status 2 before anything is built or served.
+// the usage line and status 2 before anything is built or served, and
+// scripts/web -h says what each option does.
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -13,7 +14,7 @@ const ROOT = path.join(__dirname, '..', '..');
 
 // scripts/web in a tree of its own whose scripts/setup only notes that it
 // ran and stops: the first step of a build.
-test('scripts/web checks --port before it builds', () => {
+test('scripts/web checks --port and answers -h before it builds', () => {
   const tree = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-web-script-'));
   try {
     fs.mkdirSync(path.join(tree, 'scripts'));
@@ -42,6 +43,15 @@ test('scripts/web checks --port before it builds', () => {
       if (valid) continue;
       assert.equal(r.status, 2, name);
       assert.match(r.stderr, /^web: [^\n]*; usage: bash scripts\/web \[--build-only\] \[--port N\]\n$/, name);
+    }
+    // -h and --help: the usage and each option on stdout, status 0, nothing built
+    for (const args of [['-h'], ['--build-only', '--help']]) {
+      fs.rmSync(ran, { force: true });
+      const r = spawnSync('bash', [path.join(tree, 'scripts', 'web'), ...args], { encoding: 'utf8' });
+      const name = args.join(' ');
+      assert.deepEqual([r.status, r.stderr, fs.existsSync(ran)], [0, '', false], name);
+      assert.match(r.stdout, /^usage: bash scripts\/web \[--build-only\] \[--port N\]/, name);
+      for (const option of ['--build-only', '--port N', '-h, --help']) assert.match(r.stdout, new RegExp('^  ' + option + ' +\\S', 'm'), name + ': ' + option);
     }
   } finally {
     fs.rmSync(tree, { recursive: true, force: true });

@@ -1,8 +1,9 @@
 // FPrint on the simulated machine: the host's formatter over ConWrite.
+#include "machine/sim/console.h"
+
 #include <stdarg.h>
 
 #include "machine/platform.h"
-#include "machine/sim/machine.h"
 
 // The host's formatter, over the simulated machine's ConWrite: the whole
 // text of one call goes to ConWrite in one piece, so that a console write

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/sim/log.h"
 #include "machine/sim/machine.h"
 
 // Puts the default machine back, empties the call log and the captured

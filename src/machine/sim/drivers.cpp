@@ -1,5 +1,6 @@
 // The three resident 30-line drivers of the simulated PC-9821. Each answers
 // only its own calls and passes everything else down the chain.
+#include "machine/sim/far.h"
 #include "machine/sim/handlers.h"
 #include "machine/sim/machine.h"
 
@@ -56,9 +57,11 @@ bool TtApiInt18(REGPACK &reg) {
     }
 }
 
+bool IsBios30Detection(const REGPACK &reg) { return reg.r_ax == 0x0B00 && reg.r_bx == 0xC0A3; }
+
 bool Bios30Int18(REGPACK &reg) {
     if (!g_machine.bios30.resident) return false;
-    if (reg.r_ax == 0x0B00 && reg.r_bx == 0xC0A3) {
+    if (IsBios30Detection(reg)) {
         char *buf = SimFarObject(reg.r_es, reg.r_di);
         if (buf != nullptr) AnswerDetection(buf);
         return true;

@@ -14,4 +14,9 @@ bool XsApiInt2f(REGPACK &reg);
 // The CRT BIOS, last on INT 18h.
 bool CrtBiosInt18(REGPACK &reg);
 
+// 30BIOS's detection query, INT 18h AX=0B00h BX=C0A3h: ES:DI points at a
+// text buffer of kBios30DetectBytes that a resident 30BIOS changes.
+const unsigned kBios30DetectBytes = 15;
+bool IsBios30Detection(const REGPACK &reg);
+
 #endif

@@ -1,11 +1,9 @@
 // The simulated PC-9821: every piece of machine state that SCRSEL can see or
-// change, in one plain struct, and the memory and console that its parts
-// share. The handlers (bios.cpp, drivers.cpp) read and write the state; the
-// host glue loads and saves it between runs.
+// change, in one plain struct. The handlers (bios.cpp, drivers.cpp) read and
+// write it; the host program loads and saves it between runs.
 #ifndef SCRSEL_MACHINE_SIM_MACHINE_H
 #define SCRSEL_MACHINE_SIM_MACHINE_H
 
-#include <string>
 #include <vector>
 
 enum class TtMode { kStandard, kExtended, kLine30 };
@@ -61,25 +59,5 @@ struct SimMachine {
 
 // The machine the handlers act on.
 extern SimMachine g_machine;
-
-// The simulated memory behind a far address that FarAddr handed out, or
-// null when the address is not one of the program's objects.
-char *SimFarObject(unsigned short seg, unsigned short off);
-
-// The console of the simulated machine: logs one write of the formatter
-// (a whole FPrint call) and hands it to the output sink.
-void ConWrite(int handle, const char *buf, unsigned len);
-
-// One platform operation, as the call log keeps it.
-struct SimOp {
-    enum Kind { kInt, kPeek, kPoke, kOut, kWrite } kind;
-    int number = 0;                // interrupt, port or handle
-    unsigned short regs_in[10]{};  // REGPACK order, for kInt
-    unsigned short regs_out[10]{};
-    std::string buf_in, buf_out;  // 30BIOS detection buffer, 15 bytes
-    unsigned seg = 0, off = 0;    // kPeek, kPoke
-    unsigned char value = 0;      // byte read, written or sent
-    std::string text;             // kWrite
-};
 
 #endif

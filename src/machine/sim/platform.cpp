@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "machine/sim/console.h"
 #include "machine/sim/control.h"
+#include "machine/sim/far.h"
 #include "machine/sim/handlers.h"
 
 SimMachine g_machine;
@@ -47,11 +49,12 @@ void ToArray(const REGPACK &reg, unsigned short out[10]) {
     std::memcpy(out, fields, sizeof fields);
 }
 
-// The 30BIOS detection buffer, when this call is the detection query.
+// The 30BIOS detection buffer, when reg (as the call went in) is the
+// detection query.
 std::string DetectionBuffer(const REGPACK &reg) {
-    if (reg.r_ax != 0x0B00 || reg.r_bx != 0xC0A3) return std::string();
+    if (!IsBios30Detection(reg)) return std::string();
     const char *buf = SimFarObject(reg.r_es, reg.r_di);
-    return buf == nullptr ? std::string() : std::string(buf, 15);
+    return buf == nullptr ? std::string() : std::string(buf, kBios30DetectBytes);
 }
 
 // The few bytes of real-mode memory that the machine models; the rest
@@ -107,10 +110,10 @@ void intr(int intno, REGPACK *reg) {
     op.kind = SimOp::kInt;
     op.number = intno;
     ToArray(*reg, op.regs_in);
-    op.buf_in = DetectionBuffer(*reg);
-    bool detection = !op.buf_in.empty();
+    const REGPACK in = *reg;
+    op.buf_in = DetectionBuffer(in);
 
-    REGPACK r = *reg;
+    REGPACK r = in;
     bool answered = false;
     if (intno == 0x18) {
         answered = Bios30Int18(r) || TtApiInt18(r) || CrtBiosInt18(r);
@@ -122,7 +125,7 @@ void intr(int intno, REGPACK *reg) {
     if (answered) *reg = r;
 
     ToArray(*reg, op.regs_out);
-    if (detection) op.buf_out = std::string(SimFarObject(op.regs_in[8], op.regs_in[6]), 15);
+    op.buf_out = DetectionBuffer(in);
     Record(op);
 }
 

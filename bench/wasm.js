@@ -1,0 +1,58 @@
+'use strict';
+// The browser build's budgets: the bytes the page fetches for the
+// simulator (scrsel.wasm, its glue web/simulator.js and the trace panel
+// web/trace-panel.js), raw and with brotli at its best, against the 30 KB
+// target; the time to compile and start the module; and the time of one
+// run of `v` and of `i` under Node. Builds the wasm preset first.
+//
+//   node bench/wasm.js [RUNS]     (default 2000 runs of each command)
+
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const { execFileSync } = require('child_process');
+const { loadSimulator } = require('../web/simulator');
+
+const ROOT = path.join(__dirname, '..');
+const WASM = path.join(ROOT, 'build', 'wasm', 'scrsel.wasm');
+const FILES = [WASM, path.join(ROOT, 'web', 'simulator.js'), path.join(ROOT, 'web', 'trace-panel.js')];
+const TARGET_BROTLI = 30 * 1024;
+
+const runs = Number(process.argv[2] || 2000);
+if (!Number.isInteger(runs) || runs < 1) {
+  console.error('usage: node bench/wasm.js [RUNS]   (a whole number of runs, 1 or more)');
+  process.exit(2);
+}
+
+execFileSync('cmake', ['--workflow', '--preset', 'wasm'], { cwd: ROOT, stdio: ['ignore', 'ignore', 'inherit'] });
+
+const brotli = (bytes) => zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+let raw = 0;
+let packed = 0;
+for (const f of FILES) {
+  const bytes = fs.readFileSync(f);
+  const b = brotli(bytes);
+  raw += bytes.length;
+  packed += b;
+  console.log(`${path.relative(ROOT, f).padEnd(24)} ${String(bytes.length).padStart(7)} bytes, brotli ${String(b).padStart(6)}`);
+}
+console.log(`${'together'.padEnd(24)} ${String(raw).padStart(7)} bytes, brotli ${String(packed).padStart(6)} (target ${TARGET_BROTLI}: ${packed <= TARGET_BROTLI ? 'met' : 'MISSED'})`);
+
+(async () => {
+  const bytes = fs.readFileSync(WASM);
+  let t = performance.now();
+  const sim = await loadSimulator(bytes);
+  console.log(`compile and start: ${(performance.now() - t).toFixed(2)} ms`);
+  const state = fs.readFileSync(path.join(ROOT, 'profiles', 'all-drivers.state'), 'utf8');
+  for (const tail of [' v', ' i']) {
+    const times = [];
+    for (let i = 0; i < runs; i++) {
+      t = performance.now();
+      sim.run(state, tail);
+      times.push(performance.now() - t);
+    }
+    times.sort((a, b) => a - b);
+    const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))].toFixed(3);
+    console.log(`run of${tail} (all-drivers.state): median ${at(0.5)} ms, 90% ${at(0.9)} ms, over ${times.length} runs`);
+  }
+})();

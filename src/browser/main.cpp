@@ -1,0 +1,101 @@
+// The browser build's entry: one run of SCRSEL on the simulated PC-9821,
+// all in memory, for the web page (web/simulator.js calls it).
+//
+// In: the machine's state text (as a state file holds it; empty for the
+// default machine) and the command tail as MS-DOS passes it, split as
+// SCRSEL.COM's start-up splits it. Out: the exit status, what SCRSEL wrote
+// to standard output and standard error, the trace and the state text
+// written back, each as the host program gives them for the same run.
+//
+// The calls, as the module exports them:
+//   scrsel_input(size)       a buffer of size bytes for the input: the
+//                            state text, then the command tail
+//   scrsel_run(state_size)   runs SCRSEL; its exit status, or 2 for an
+//                            input that the simulator refuses (one line on
+//                            standard error, as the host program says it)
+//   scrsel_split()           the tail's arguments (the whole input), NUL
+//                            after each in output 4; their number
+//   scrsel_output(n), scrsel_output_size(n)
+//                            output n: 0 standard output, 1 standard error,
+//                            2 the trace, 3 the state text, 4 the arguments
+#include "front/main.h"
+
+#include <string>
+#include <vector>
+
+#include "browser/command_tail.h"
+#include "host/state.h"
+#include "host/trace.h"
+#include "machine/sim/control.h"
+
+#define SCRSEL_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+
+namespace {
+
+enum Output { kOutStdout, kOutStderr, kOutTrace, kOutState, kOutArgs, kOutputs };
+
+const int kSimulatorFault = 2;
+
+std::string g_input;
+std::string g_out[kOutputs];
+
+int Refuse(const std::string &what) {
+    g_out[kOutStderr] = "scrsel: " + what + "\n";
+    return kSimulatorFault;
+}
+
+}  // namespace
+
+SCRSEL_EXPORT(scrsel_input) char *ScrselInput(unsigned size) {
+    g_input.assign(size, '\0');
+    return &g_input[0];
+}
+
+SCRSEL_EXPORT(scrsel_run) int ScrselRun(unsigned state_size) {
+    for (std::string &out : g_out) out.clear();
+    if (state_size > g_input.size()) return Refuse("the state text is longer than the input");
+    const std::string state = g_input.substr(0, state_size);
+    const std::string tail = g_input.substr(state_size);
+    if (tail.size() > kCommandTailMax)
+        return Refuse("command tail: " + std::to_string(tail.size()) + " bytes, more than the " +
+                      std::to_string(kCommandTailMax) + " that MS-DOS passes");
+
+    SimReset();
+    ResetFlags();
+    if (!state.empty()) {
+        StateFault fault;
+        if (!ParseState(state, &g_machine, &fault))
+            return Refuse(
+                "state: " + (fault.line > 0 ? "line " + std::to_string(fault.line) + ": " : "") +
+                fault.what);
+    }
+    SimStartRun();
+
+    std::vector<std::string> args = SplitCommandTail(tail);
+    args.insert(args.begin(), "SCRSEL");
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    const int status = ScrselMain(static_cast<int>(args.size()), argv.data());
+
+    g_out[kOutStdout] = SimStdout();
+    g_out[kOutStderr] = SimStderr();
+    for (const SimOp &op : SimLog()) g_out[kOutTrace] += TraceLine(op) + "\n";
+    g_out[kOutState] = state.empty() ? FormatState(g_machine) : UpdateState(state, g_machine);
+    return status;
+}
+
+SCRSEL_EXPORT(scrsel_split) unsigned ScrselSplit() {
+    std::vector<std::string> args = SplitCommandTail(g_input);
+    g_out[kOutArgs].clear();
+    for (const std::string &a : args) g_out[kOutArgs] += a + '\0';
+    return static_cast<unsigned>(args.size());
+}
+
+SCRSEL_EXPORT(scrsel_output) const char *ScrselOutput(int which) {
+    return which >= 0 && which < kOutputs ? g_out[which].data() : nullptr;
+}
+
+SCRSEL_EXPORT(scrsel_output_size) unsigned ScrselOutputSize(int which) {
+    return which >= 0 && which < kOutputs ? static_cast<unsigned>(g_out[which].size()) : 0;
+}

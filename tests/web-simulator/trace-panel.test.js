@@ -1,0 +1,100 @@
+'use strict';
+// The page's trace panel (web/trace-panel.js) on the host program's own
+// traces: one line per operation in order, each glossed in both languages,
+// the texts SCRSEL wrote readable as Japanese, a block copyable as plain
+// text, and the blocks as the page shows them.
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { expect, helpCommands } = require('../../e2e/lib/expect');
+const { traceBlock, blockText, renderTracePanel } = require('../../web/trace-panel');
+const { runNative, profiles } = require('./builds');
+
+const profile = (name) => profiles().find((p) => p.name === name + '.state').text;
+const traceOf = (state, command) => runNative(state, [command]).trace.toString('latin1');
+const glossed = (block, lang) => block.ops.map((op) => op.head + ': ' + op.gloss[lang]);
+
+test('v on the default machine: its operations in order, each with its gloss', () => {
+  const trace = traceOf(profile('default'), 'v');
+  const block = traceBlock('SCRSEL v', trace);
+  assert.deepEqual(block.ops.map((op) => op.line), trace.trimEnd().split('\n'));
+  assert.deepEqual(glossed(block, 'en'), [
+    "0000:045Ch → 40h: the extended CRT BIOS's byte (with the 256-colour modes): set (40h)",
+    "0000:0458h → 00h: the extended CRT BIOS's byte: zero",
+    'INT 18h AX=1800h: is TT-API there? no answer',
+    'INT 18h AH=31h: read the display mode: 21h, 640×400',
+    'INT 18h AH=30h: set the display mode: 640×480 (text 30 lines), 31 kHz',
+    'INT 18h AH=0Ch: start the text display',
+    "0060:0111h ← 00h: MS-DOS's function-key row byte",
+    "0060:0112h ← 1Dh: MS-DOS's last text line is row 29 (30 lines)",
+    "0060:0113h ← 01h: MS-DOS's line spacing: none",
+    'stdout: clear the screen',
+  ]);
+  assert.equal(glossed(block, 'ja')[4], 'INT 18h AH=30h: 画面モードを設定: 640×480（テキスト 30 行）・31 kHz');
+});
+
+test("i with every driver: the report's texts decoded from CP932, as the expected report reads", () => {
+  const block = traceBlock('SCRSEL i', traceOf(profile('all-drivers'), 'i'));
+  const written = block.ops.filter((op) => op.head === 'stdout').map((op) => op.gloss.ja.slice(1, -1).replace(/↵/g, '\n'));
+  assert.equal(written.join(''), expect.text('report/all-drivers.txt'));
+  assert.ok(glossed(block, 'en').includes('INT 18h AX=0B00h: is 30BIOS there? yes: it changed the detection text'));
+  assert.ok(glossed(block, 'en').includes("INT 18h AX=FF04h: 30BIOS's settable line counts: 34 at most, 20 at least"));
+});
+
+test('every operation of every command on every profile has a gloss in both languages', () => {
+  for (const p of profiles()) {
+    for (const { letter } of helpCommands()) {
+      for (const op of traceBlock(letter, traceOf(p.text, letter)).ops) {
+        for (const lang of ['ja', 'en']) assert.ok(op.head && op.gloss[lang], p.name + ' ' + letter + ' ' + lang + ': ' + op.line);
+      }
+    }
+  }
+});
+
+test('a block as plain text: the command line, then each trace line as it is with its gloss', () => {
+  const trace = traceOf(profile('default'), 'i');
+  const text = blockText(traceBlock('A:\\>SCRSEL i', trace), 'ja');
+  const lines = text.trimEnd().split('\n');
+  assert.equal(lines[0], 'A:\\>SCRSEL i');
+  assert.deepEqual(lines.slice(1).map((l) => l.split('  # ')[0]), trace.trimEnd().split('\n'));
+  assert.match(text, /# stdout: 「拡張CRT-BIOSがサポートされています。↵」\n/);
+});
+
+// As much of the DOM as the panel uses.
+function fakeDocument() {
+  const node = (tagName) => ({
+    tagName,
+    children: [],
+    listeners: {},
+    append(...c) {
+      this.children.push(...c);
+    },
+    replaceChildren(...c) {
+      this.children = c;
+    },
+    addEventListener(type, f) {
+      this.listeners[type] = f;
+    },
+  });
+  const copied = [];
+  const doc = {
+    documentElement: { lang: 'en' },
+    defaultView: { navigator: { clipboard: { writeText: (t) => copied.push(t) } } },
+    createElement: node,
+  };
+  return { doc, copied, root: node('div') };
+}
+
+test('the panel: a block per command line, the newest open, one item per operation, its copy button', () => {
+  const { doc, copied, root } = fakeDocument();
+  const blocks = ['v', 'i'].map((c) => traceBlock('SCRSEL ' + c, traceOf(profile('default'), c)));
+  renderTracePanel(doc, root, blocks);
+  assert.deepEqual(root.children.map((d) => [d.tagName, d.open]), [['details', false], ['details', true]]);
+  const [summary, list] = root.children[1].children;
+  assert.equal(summary.children[0].textContent, 'SCRSEL i');
+  assert.deepEqual(list.children.map((li) => li.children[0].textContent), blocks[1].ops.map((op) => op.line));
+  const gloss = list.children[0].children[1].children;
+  assert.deepEqual(gloss.map((s) => s.lang), ['ja', 'en']);
+  summary.children[1].listeners.click();
+  assert.deepEqual(copied, [blockText(blocks[1], 'en')]);
+});
