@@ -28,7 +28,6 @@
 #include <string>
 #include <vector>
 
-#include "host/inode_flags.h"
 #include "host/same_file.h"
 #include "host/state_file.h"
 #include "host/terminal.h"
@@ -273,7 +272,7 @@ int main(int argc, char *argv[]) {
     std::unique_ptr<StateFile> state;
     std::string error;
     if (path != nullptr) {
-        state.reset(new StateFile(path, InodeFlagsDeny));
+        state.reset(new StateFile(path));
         if (!state->Check(&error)) {
             Report(kStateVar, error);
             DropTrace();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "host/inode_flags.h"
 #include "host/state.h"
 
 namespace {
@@ -188,7 +189,7 @@ LoadResult LoadStateFile(const std::string &path, SimMachine *m, std::string *te
     return LoadResult::kLoaded;
 }
 
-StateFile::StateFile(const std::string &path, FileCheck sealed) : path_(path), sealed_(sealed) {}
+StateFile::StateFile(const std::string &path) : path_(path) {}
 
 StateFile::~StateFile() { Unlock(); }
 
@@ -219,7 +220,7 @@ bool StateFile::Check(std::string *error) {
     else if (!S_ISDIR(folder_st.st_mode))
         err = ENOTDIR;
     else if ((err = WriteDenied(folder, folder_st, W_OK | X_OK)) == 0)
-        err = Sealed(folder);
+        err = InodeFlagsDeny(folder);
     if (err != 0) {
         *error = Where(path_, 0) + kHow + folder + ": " + strerror(err);
         return false;
@@ -227,7 +228,7 @@ bool StateFile::Check(std::string *error) {
     if (exists) {
         if ((err = WriteDenied(target_, st, W_OK)) == 0 &&
             (err = ReplaceDenied(folder_st, st)) == 0)
-            err = Sealed(target_);
+            err = InodeFlagsDeny(target_);
         if (err != 0) {
             *error = Where(path_, 0) + kHow + strerror(err);
             return false;
@@ -251,7 +252,7 @@ bool StateFile::Check(std::string *error) {
     if (lstat(temp.c_str(), &temp_st) == 0) {
         std::string fault = NotAStateFile(temp_st);
         if (fault.empty() &&
-            ((err = ReplaceDenied(folder_st, temp_st)) != 0 || (err = Sealed(temp)) != 0))
+            ((err = ReplaceDenied(folder_st, temp_st)) != 0 || (err = InodeFlagsDeny(temp)) != 0))
             fault = strerror(err);
         if (!fault.empty()) {
             *error = Where(path_, 0) + kHow + temp + ": " + fault;

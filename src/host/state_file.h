@@ -28,15 +28,9 @@ struct LockWait {
     void (*notice)(const std::string &line) = nullptr;
 };
 
-// A check of one file or folder that the mode bits do not show: EPERM (or
-// another errno) when it cannot be changed, else 0. The Linux program
-// passes InodeFlagsDeny (inode_flags.h).
-typedef int (*FileCheck)(const std::string &path);
-
 class StateFile {
   public:
-    // sealed, when given, is asked about the file, its folder and FILE.tmp.
-    explicit StateFile(const std::string &path, FileCheck sealed = nullptr);
+    explicit StateFile(const std::string &path);
     ~StateFile();  // lets the next run in
     StateFile(const StateFile &) = delete;
     StateFile &operator=(const StateFile &) = delete;
@@ -46,7 +40,7 @@ class StateFile {
     // to a regular file or to none, in a folder; a file or folder without
     // write permission counts as protected even for root; a sticky folder
     // lets only the owners of the file and of the folder replace it; an
-    // immutable or append-only file or folder (sealed) cannot be replaced;
+    // immutable or append-only file or folder cannot be replaced;
     // FILE.lock must be a regular file, and FILE.tmp one that this run
     // may remove. Also follows the links, for Target.
     bool Check(std::string *error);
@@ -81,15 +75,12 @@ class StateFile {
     bool Lock(const LockWait &wait, std::string *error);
     void Unlock();
 
-    int Sealed(const std::string &path) const { return sealed_ ? sealed_(path) : 0; }
-
     std::string path_;    // as the user gave it, for messages
     std::string target_;  // the file itself, links followed
     std::string text_;    // what it held when loaded
     bool exists_ = false;
     struct stat stat_ = {};
     int lock_fd_ = -1;
-    FileCheck sealed_;
 };
 
 #endif
