@@ -66,15 +66,14 @@ TEST(FrontTest, EachCommandDoesWhatItsHelpLineSays) {
     // their own). The screen mode byte: 2xh is 640x400, 3xh 640x480; the
     // scan byte 08h is 24 kHz, 0Ch 31 kHz; "80*30n" is TT-API's extended
     // mode.
-    const std::map<std::string, std::string> kOthers = {
-        {"System information", "report/default.txt"},
-        {"Help message", "help.txt"},
-    };
+    // The others print a whole text: i the report of the machine, ? the
+    // help screen.
+    const std::map<char, std::string> kOthers = {{'i', "report/default.txt"}, {'?', "help.txt"}};
     for (const HelpCommand &c : HelpCommands()) {
         SCOPED_TRACE(std::string(1, c.letter) + " " + c.text);
         ResetAll();
         if (!c.sets_mode) {
-            auto it = kOthers.find(c.text);
+            auto it = kOthers.find(c.letter);
             ASSERT_NE(it, kOthers.end()) << "a command that this test does not know";
             EXPECT_EQ(RunScrsel({std::string(1, c.letter)}), 0);
             EXPECT_EQ(SimStdout(), ExpectedSjis(it->second));
