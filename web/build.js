@@ -1,22 +1,24 @@
 'use strict';
 // Builds the static site into build-web/: the page with the machine's
-// configuration that the e2e runner uses too, the emulator files (the
-// JSPI build of DOSBox-X from the e2e suite's pinned "emulators" package)
-// with their licence, SCRSEL.COM, our driver stand-ins and EXITRC, and the
+// configuration that the runner of pc98/ uses too, the emulator files (the
+// JSPI build of DOSBox-X from pc98/'s pinned "emulators" package)
+// with their licence, SCRSEL.COM, our driver stand-ins and EXITRC, the
+// help screen's commands (help.js, for commands.js), and the
 // compressed copies of the large files (web/compress.js).
 //
 //   node web/build.js [OUT_DIR]       SCRSEL_COM names the program (default build-dos/SCRSEL.COM)
 
 const fs = require('fs');
 const path = require('path');
-const { buildFixtures } = require('../e2e/lib/fixtures');
+const { buildFixtures } = require('../pc98/fixtures');
 const { compressSite } = require('./compress');
+const { helpCommands } = require('../tests/expect/expect');
 
 const ROOT = path.join(__dirname, '..');
 const PAGE = ['index.html', 'app.js', 'echo.js', 'commands.js', 'style.css'];
-// the e2e suite's machine configuration and its reader of EXITRC's marks
+// the emulated PC-98's configuration and its reader of EXITRC's marks (pc98/)
 const SHARED = ['pc98-conf.js', 'exit-mark.js'];
-const DIST = path.join(ROOT, 'e2e', 'node_modules', 'emulators', 'dist');
+const DIST = path.join(ROOT, 'pc98', 'node_modules', 'emulators', 'dist');
 const EMULATOR = ['emulators.js', 'wdosbox-x-jspi.js', 'wdosbox-x-jspi.wasm'];
 const LICENCE = path.join(DIST, '..', 'LICENSE');
 const STAND_INS = ['TT.COM', 'B30.COM', 'XS.COM', 'EXITRC.COM'];
@@ -24,7 +26,7 @@ const STAND_INS = ['TT.COM', 'B30.COM', 'XS.COM', 'EXITRC.COM'];
 function build(out = path.join(ROOT, 'build-web'), scrsel = process.env.SCRSEL_COM || path.join(ROOT, 'build-dos', 'SCRSEL.COM')) {
   if (!fs.existsSync(scrsel)) throw new Error('no SCRSEL.COM at ' + scrsel + ' (cmake --workflow --preset dos builds it)');
   for (const f of EMULATOR) {
-    if (!fs.existsSync(path.join(DIST, f))) throw new Error('emulator file missing: ' + path.join(DIST, f) + ' (run "bash e2e/install-packages.sh")');
+    if (!fs.existsSync(path.join(DIST, f))) throw new Error('emulator file missing: ' + path.join(DIST, f) + ' (run "bash pc98/install-packages.sh")');
   }
   const fixtures = buildFixtures();
 
@@ -32,7 +34,9 @@ function build(out = path.join(ROOT, 'build-web'), scrsel = process.env.SCRSEL_C
   fs.mkdirSync(path.join(out, 'emulators'), { recursive: true });
   fs.mkdirSync(path.join(out, 'dos'));
   for (const f of PAGE) fs.copyFileSync(path.join(__dirname, f), path.join(out, f));
-  for (const f of SHARED) fs.copyFileSync(path.join(ROOT, 'e2e', 'lib', f), path.join(out, f));
+  for (const f of SHARED) fs.copyFileSync(path.join(ROOT, 'pc98', f), path.join(out, f));
+  // the help screen's commands, from which commands.js makes the page's table
+  fs.writeFileSync(path.join(out, 'help.js'), '// The commands of SCRSEL\'s help screen (tests/expect/help.txt), for commands.js.\nglobalThis.scrselHelp = ' + JSON.stringify(helpCommands()) + ';\n');
   for (const f of EMULATOR) fs.copyFileSync(path.join(DIST, f), path.join(out, 'emulators', f));
   fs.copyFileSync(LICENCE, path.join(out, 'emulators', 'LICENSE.txt'));
   fs.copyFileSync(scrsel, path.join(out, 'dos', 'SCRSEL.COM'));
