@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <regex>
+#include <sstream>
 
 std::string Expected(const std::string &name) {
     const std::string path = std::string(SCRSEL_EXPECT) + "/" + name;
@@ -46,4 +48,32 @@ std::vector<ReportCase> ReportCases() {
     std::sort(cases.begin(), cases.end(),
               [](const ReportCase &a, const ReportCase &b) { return a.state < b.state; });
     return cases;
+}
+
+std::vector<HelpCommand> HelpCommands() {
+    static const std::regex kLine(R"(^(?:Command:| {8}) (\S) (.+)$)");
+    static const std::regex kMode(
+        R"(^Graphics (\d+)\*(\d+) (8/16colors|256 colors) Text 80\*(\d+)(n?) +(\d+) kHz mode$)");
+    std::istringstream help(Expected("help.txt"));
+    std::vector<HelpCommand> commands;
+    std::string line;
+    bool listing = false;
+    while (std::getline(help, line)) {
+        listing = listing || line.rfind("Command: ", 0) == 0;
+        std::smatch m, g;
+        if (!listing) continue;
+        if (!std::regex_match(line, m, kLine)) break;
+        HelpCommand c{m[1].str()[0], m[2].str(), false, 0, 0, 0, 0, 0, false};
+        const std::string text = c.text;
+        if (std::regex_match(text, g, kMode)) {
+            c = {c.letter,        c.text,          true,
+                 std::stoi(g[1]), std::stoi(g[2]), g[3] == "256 colors" ? 256 : 16,
+                 std::stoi(g[4]), std::stoi(g[6]), g[5] == "n"};
+        } else if (text.rfind("Graphics ", 0) == 0) {
+            ADD_FAILURE() << "help.txt: a mode line of another form: " << line;
+        }
+        commands.push_back(c);
+    }
+    if (commands.empty()) ADD_FAILURE() << "help.txt lists no commands";
+    return commands;
 }

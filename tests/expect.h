@@ -36,4 +36,18 @@ struct ReportCase {
 // Every such pair in tests/expect/report/, in name order.
 std::vector<ReportCase> ReportCases();
 
+// A command of the help screen, the one list of them outside the program:
+// its letter, the rest of its line, and for a mode command what the line
+// says it sets ("Graphics 640*400 8/16colors Text 80*30n 24 kHz mode").
+struct HelpCommand {
+    char letter;
+    std::string text;
+    bool sets_mode;
+    int width, height, colours, lines, khz;  // colours 16 or 256
+    bool by_driver;                          // "80*30n": 30 lines with TT-API
+};
+
+// The commands of help.txt in its order.
+std::vector<HelpCommand> HelpCommands();
+
 #endif

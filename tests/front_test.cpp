@@ -1,14 +1,11 @@
-// The command line: fold, dispatch, switches, and the bad-command message.
-#include <functional>
+// The command line: fold, dispatch against the help screen, switches, and
+// the bad-command message.
+#include <algorithm>
 #include <map>
-#include <set>
-#include <sstream>
 
 #include "display/recipes.h"
 #include "expect.h"
-#include "front/help.h"
-#include "info/report.h"
-#include "machine/probe.h"
+#include "machine/sim/machine.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -30,31 +27,6 @@ Outcome Invoke(const std::vector<std::string> &args) {
     return {status, SimStdout(), SimStderr(), Tokens(kProbeOps)};
 }
 
-// What the routine did when called straight after the probe.
-Outcome Direct(const std::function<int()> &routine) {
-    ResetAll();
-    CheckEnviron();
-    CheckMachine();
-    int status = routine();
-    return {status, SimStdout(), SimStderr(), Tokens(kProbeOps)};
-}
-
-int HelpRoutine() {
-    PutHelp();
-    return 0;
-}
-
-std::function<int()> Common(const CommonRecipe &recipe) {
-    return [&recipe] { return RunCommonRecipe(recipe); };
-}
-
-const std::map<int, std::function<int()>> kTable = {
-    {'N', Common(kRecipe25)},   {'H', Common(kRecipe25hi)}, {'T', Common(kRecipe3n)},
-    {'U', Common(kRecipe3nhi)}, {'V', SetMode30},           {'X', SetMode30X},
-    {'W', Common(kRecipe25W)},  {'M', Common(kRecipe25M)},  {'O', Common(kRecipe25Mhi)},
-    {'I', GetInformation},      {'?', HelpRoutine},
-};
-
 void ExpectSame(const Outcome &got, const Outcome &want) {
     EXPECT_EQ(got.status, want.status);
     EXPECT_EQ(got.out, want.out);
@@ -62,43 +34,61 @@ void ExpectSame(const Outcome &got, const Outcome &want) {
     EXPECT_EQ(got.tokens, want.tokens);
 }
 
-TEST(FrontTest, EveryOneByteCommand) {
+// The fold, worked out apart from the code: letters and 5Bh..7Fh drop by
+// 20h, everything else (80h up included) stays.
+int Folded(int byte) { return byte >= 0x5B && byte <= 0x7F ? byte - 0x20 : byte; }
+
+TEST(FrontTest, EveryOneByteCommandRunsAsItsFoldedLetter) {
+    const std::vector<HelpCommand> commands = HelpCommands();
     for (int byte = 1; byte < 256; ++byte) {
         SCOPED_TRACE("byte " + std::to_string(byte));
         std::string arg(1, static_cast<char>(byte));
-        // The fold, worked out apart from the code: letters and 5Bh..7Fh
-        // drop by 20h, everything else (80h up included) stays.
-        int folded = byte >= 0x5B && byte <= 0x7F ? byte - 0x20 : byte;
         Outcome got = Invoke({arg});
-        auto it = kTable.find(folded);
-        if (it == kTable.end()) {
+        auto it = std::find_if(commands.begin(), commands.end(), [byte](const HelpCommand &c) {
+            return Folded(c.letter) == Folded(byte);
+        });
+        if (it == commands.end()) {
             EXPECT_EQ(got.status, 1);
             EXPECT_EQ(got.out, "");
             EXPECT_EQ(got.err, BadCommand(arg));
             EXPECT_EQ(got.tokens, "err");
         } else {
-            ExpectSame(got, Direct(it->second));
+            ExpectSame(got, Invoke({std::string(1, it->letter)}));
         }
     }
 }
 
-TEST(FrontTest, HelpScreenListsWhatDispatchKnows) {
-    // The help screen is one text and dispatch has its own table: the
-    // letter column (the tenth character of each command line) names each
-    // command that dispatch knows once, and nothing else.
-    std::istringstream help(Expected("help.txt"));
-    std::string line, letters;
-    bool listing = false;
-    while (std::getline(help, line)) {
-        listing = listing || line.rfind("Command: ", 0) == 0;
-        if (listing && line.size() > 10 && line[10] == ' ') letters += line[9];
+TEST(FrontTest, EachCommandDoesWhatItsHelpLineSays) {
+    // Each letter on its own, against its line of the help screen: a mode
+    // command leaves the machine in the mode that the line names, on a
+    // machine with TT-API (for the 30 lines of "80*30n") that last ran a
+    // 256-colour mode (the 640x480 256-colour modes set no colours of
+    // their own). The screen mode byte: 2xh is 640x400, 3xh 640x480; the
+    // scan byte 08h is 24 kHz, 0Ch 31 kHz; "80*30n" is TT-API's extended
+    // mode.
+    // The others print a whole text: i the report of the machine, ? the
+    // help screen.
+    const std::map<char, std::string> kOthers = {{'i', "report/default.txt"}, {'?', "help.txt"}};
+    for (const HelpCommand &c : HelpCommands()) {
+        SCOPED_TRACE(std::string(1, c.letter) + " " + c.text);
+        ResetAll();
+        if (!c.sets_mode) {
+            auto it = kOthers.find(c.letter);
+            ASSERT_NE(it, kOthers.end()) << "a command that this test does not know";
+            EXPECT_EQ(RunScrsel({std::string(1, c.letter)}), 0);
+            EXPECT_EQ(SimStdout(), ExpectedSjis(it->second));
+            continue;
+        }
+        g_machine.tt.resident = true;
+        g_machine.colors256 = true;
+        EXPECT_EQ(RunScrsel({std::string(1, c.letter)}), 0);
+        EXPECT_EQ(c.width, 640);
+        EXPECT_EQ((g_machine.crt_mode & 0xF0) == 0x30 ? 480 : 400, c.height);
+        EXPECT_EQ(g_machine.colors256 ? 256 : 16, c.colours);
+        EXPECT_EQ(g_machine.dos_0112 + 1, c.lines);
+        EXPECT_EQ(g_machine.tt.mode == TtMode::kExtended, c.by_driver);
+        EXPECT_EQ(g_machine.crt_scan == 0x0C ? 31 : 24, c.khz);
     }
-    std::set<int> listed;
-    for (char letter : letters) listed.insert(letter == '?' ? '?' : letter - 0x20);
-    std::set<int> known;
-    for (const auto &row : kTable) known.insert(row.first);
-    EXPECT_EQ(listed, known);
-    EXPECT_EQ(letters.size(), known.size()) << letters;
 }
 
 TEST(FrontTest, RejectedArguments) {
@@ -162,15 +152,21 @@ TEST(FrontTest, SwitchesDoNotChangeTheReport) {
 }
 
 TEST(FrontTest, SwitchesReachCommandV) {
-    // -t: TT-API's 30-line setting before the mode change, nothing after.
-    ResetAll();
-    g_machine.tt.resident = true;
-    EXPECT_EQ(RunScrsel({"v", "-t"}), 0);
-    EXPECT_EQ(Tokens(kProbeOps), "get tt30 scrn(0c,32) enable");
-    ResetAll();
-    g_machine.tt.resident = true;
-    EXPECT_EQ(RunScrsel({"v", "/v"}), 0);
-    EXPECT_EQ(Tokens(kProbeOps), "get scrn(0c,32) enable dos30 clear");
+    // With TT-API: -t its 30-line setting before the mode change and
+    // nothing after; /v no TT-API call, the MS-DOS bytes written by SCRSEL.
+    const struct {
+        const char *sw, *tokens;
+    } rows[] = {
+        {"-t", "get tt30 scrn(0c,32) enable"},
+        {"/v", "get scrn(0c,32) enable dos30 clear"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.sw);
+        ResetAll();
+        g_machine.tt.resident = true;
+        EXPECT_EQ(RunScrsel({"v", row.sw}), 0);
+        EXPECT_EQ(Tokens(kProbeOps), row.tokens);
+    }
 }
 
 TEST(FrontTest, ExitStatusIsTheRoutinesResult) {

@@ -2,7 +2,8 @@
 // Builds the static site into build-web/: the page with the machine's
 // configuration that the runner of pc98/ uses too, the emulator files (the
 // JSPI build of DOSBox-X from pc98/'s pinned "emulators" package)
-// with their licence, SCRSEL.COM, our driver stand-ins and EXITRC, and the
+// with their licence, SCRSEL.COM, our driver stand-ins and EXITRC, the
+// help screen's commands (help.js, for commands.js), and the
 // compressed copies of the large files (web/compress.js).
 //
 //   node web/build.js [OUT_DIR]       SCRSEL_COM names the program (default build-dos/SCRSEL.COM)
@@ -11,6 +12,7 @@ const fs = require('fs');
 const path = require('path');
 const { buildFixtures } = require('../pc98/fixtures');
 const { compressSite } = require('./compress');
+const { helpCommands } = require('../tests/expect/expect');
 
 const ROOT = path.join(__dirname, '..');
 const PAGE = ['index.html', 'app.js', 'echo.js', 'commands.js', 'style.css'];
@@ -33,6 +35,8 @@ function build(out = path.join(ROOT, 'build-web'), scrsel = process.env.SCRSEL_C
   fs.mkdirSync(path.join(out, 'dos'));
   for (const f of PAGE) fs.copyFileSync(path.join(__dirname, f), path.join(out, f));
   for (const f of SHARED) fs.copyFileSync(path.join(ROOT, 'pc98', f), path.join(out, f));
+  // the help screen's commands, from which commands.js makes the page's table
+  fs.writeFileSync(path.join(out, 'help.js'), '// The commands of SCRSEL\'s help screen (tests/expect/help.txt), for commands.js.\nglobalThis.scrselHelp = ' + JSON.stringify(helpCommands()) + ';\n');
   for (const f of EMULATOR) fs.copyFileSync(path.join(DIST, f), path.join(out, 'emulators', f));
   fs.copyFileSync(LICENCE, path.join(out, 'emulators', 'LICENSE.txt'));
   fs.copyFileSync(scrsel, path.join(out, 'dos', 'SCRSEL.COM'));

@@ -1,6 +1,10 @@
 // The commands the web page offers, one row each, in the help screen's
-// order: the page builds its buttons from this table, and its tests check
-// the letters and the facts against the help screen (tests/expect/help.txt).
+// order: the page builds its buttons from this table. The letters, the
+// order, the scan rates and the modes come from the help screen
+// (tests/expect/help.txt, read by tests/expect/expect.js: under Node
+// directly, in the page through help.js, which web/build.js writes from
+// it); this file adds only what the help screen does not say: what each
+// command needs, and the page's words in Japanese and English.
 // A plain script, so that both can load it: require() gives { COMMANDS },
 // the page's <script> sets globalThis.scrselCommands.
 //
@@ -25,19 +29,28 @@
       en: 'needs the extended CRT BIOS on a machine with the 640×400 256-colour modes (0000:045Ch nonzero; elsewhere: exit status 1 and nothing changed, but o has first switched TT-API to its standard mode)',
     },
   };
-  const COMMANDS = [
-    { letter: 'n', scan: 24, needs: ['bios'], what: { ja: '640×400・8/16 色・テキスト 80×25・24kHz', en: '640×400, 8/16 colours, text 80×25, 24 kHz' } },
-    { letter: 'h', scan: 31, needs: ['bios'], what: { ja: '640×400・8/16 色・テキスト 80×25・31kHz', en: '640×400, 8/16 colours, text 80×25, 31 kHz' } },
-    { letter: 't', scan: 24, needs: ['bios', 'tt'], what: { ja: '640×400・8/16 色・テキスト 80×30・24kHz', en: '640×400, 8/16 colours, text 80×30, 24 kHz' } },
-    { letter: 'u', scan: 31, needs: ['bios', 'tt'], what: { ja: '640×400・8/16 色・テキスト 80×30・31kHz', en: '640×400, 8/16 colours, text 80×30, 31 kHz' } },
-    { letter: 'v', scan: 31, needs: ['bios'], what: { ja: '640×480・256 色・テキスト 80×30・31kHz', en: '640×480, 256 colours, text 80×30, 31 kHz' } },
-    { letter: 'x', scan: 31, needs: ['bios'], what: { ja: '640×480・8/16 色・テキスト 80×30・31kHz', en: '640×480, 8/16 colours, text 80×30, 31 kHz' } },
-    { letter: 'w', scan: 31, needs: ['bios'], what: { ja: '640×480・256 色・テキスト 80×25・31kHz', en: '640×480, 256 colours, text 80×25, 31 kHz' } },
-    { letter: 'm', scan: 24, needs: ['bios', '256'], what: { ja: '640×400・256 色・テキスト 80×25・24kHz', en: '640×400, 256 colours, text 80×25, 24 kHz' } },
-    { letter: 'o', scan: 31, needs: ['bios', '256'], what: { ja: '640×400・256 色・テキスト 80×25・31kHz', en: '640×400, 256 colours, text 80×25, 31 kHz' } },
-    { letter: 'i', scan: null, needs: [], what: { ja: 'システム情報: BIOS、画面モード、30 行ドライバ', en: 'system information: BIOS, screen mode, 30-line drivers' } },
-    { letter: '?', scan: null, needs: [], what: { ja: 'ヘルプ画面', en: 'help screen' } },
-  ].map((command) => ({ ...command, need: NEED[command.needs.join(' ')] }));
+  // The commands that set no mode, in words.
+  const OTHER = {
+    i: { ja: 'システム情報: BIOS、画面モード、30 行ドライバ', en: 'system information: BIOS, screen mode, 30-line drivers' },
+    '?': { ja: 'ヘルプ画面', en: 'help screen' },
+  };
+  // Every mode needs the extended CRT BIOS; 30 lines by the driver
+  // ("80*30n") need TT-API; the 640x400 256-colour modes need the machine
+  // to have them (0000:045Ch).
+  const needsOf = (m) => ['bios', ...(m.byDriver ? ['tt'] : []), ...(m.colours === 256 && m.height === 400 ? ['256'] : [])];
+  const whatOf = (m) => {
+    const colours = m.colours === 256 ? '256' : '8/16';
+    return {
+      ja: `${m.width}×${m.height}・${colours} 色・テキスト 80×${m.lines}・${m.khz}kHz`,
+      en: `${m.width}×${m.height}, ${colours} colours, text 80×${m.lines}, ${m.khz} kHz`,
+    };
+  };
+  const help = typeof module === 'object' && module.exports ? require('../tests/expect/expect').helpCommands() : root.scrselHelp;
+  const COMMANDS = help.map(({ letter, mode }) => {
+    if (!mode) return { letter, scan: null, needs: [], what: OTHER[letter] };
+    const needs = needsOf(mode);
+    return { letter, scan: mode.khz, needs, what: whatOf(mode), need: NEED[needs.join(' ')] };
+  });
   if (typeof module === 'object' && module.exports) module.exports = { COMMANDS };
   else root.scrselCommands = COMMANDS;
 })(globalThis);

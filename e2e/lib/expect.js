@@ -2,7 +2,7 @@
 // The e2e suite's view of what SCRSEL must print (tests/expect/, read
 // through its expect.js): the files as the DOS console gets them, an
 // assertion on what SCRSEL wrote there, and the commands of the help
-// screen.
+// screen as tests/expect/expect.js reads them.
 
 const assert = require('node:assert/strict');
 const expect = require('../../tests/expect/expect');
@@ -20,22 +20,7 @@ function assertPrints(buf, name, label, arg) {
   assert.deepEqual(buf, dosBytes(name, arg), label);
 }
 
-// The commands the help screen lists, in its order: { letter, text } from
-// lines "Command: n Graphics ..." and "         h Graphics ...".
-function helpCommands() {
-  const lines = expect.lines('help.txt');
-  const at = lines.findIndex((l) => l.startsWith('Command: '));
-  if (at < 0) throw new Error('help.txt has no "Command: " line');
-  const commands = [];
-  for (const line of lines.slice(at)) {
-    const m = /^(?:Command:| {8}) (\S) (.+)$/.exec(line);
-    if (!m) break;
-    commands.push({ letter: m[1], text: m[2] });
-  }
-  return commands;
-}
-
-// The mode commands: those that set a display mode ("Graphics ...").
-const modeCommands = () => helpCommands().filter((c) => c.text.startsWith('Graphics ')).map((c) => c.letter);
+// helpCommands, modeCommands: the help screen's commands (tests/expect/expect.js).
+const { helpCommands, modeCommands } = expect;
 
 module.exports = { expect, dosText, dosBytes, assertPrints, helpCommands, modeCommands };

@@ -16,10 +16,7 @@ const { SCRSEL, skip } = require('../../pc98/scrsel');
 
 const TABLE = M.scanTable(M.manual('ja'));
 // "Text 80*25", "Text 80*30", "Text 80*30n" (30 with TT-API)
-const HELP_LINES = Object.fromEntries(helpCommands().flatMap((c) => {
-  const m = /Text 80\*(\d+)/.exec(c.text);
-  return m ? [[c.letter, Number(m[1])]] : [];
-}));
+const HELP_LINES = Object.fromEntries(helpCommands().flatMap((c) => (c.mode ? [[c.letter, c.mode.lines]] : [])));
 
 test('the manual and the help screen name the same mode commands', () => {
   assert.deepEqual(TABLE.map((c) => c.letter).sort(), Object.keys(HELP_LINES).sort());

@@ -94,4 +94,31 @@ function dosboxSetup(stateText, label) {
 const cp932 = (name) => toCp932(text(name));
 const dos = (name) => toCp932(crlf(text(name)));
 
-module.exports = { DIR, text, lines, toCp932, decodeCp932, crlf, fill, cp932, dos, reportMachines };
+// The commands the help screen lists, in its order, the one list of them
+// outside the program: { letter, text, mode } from the lines
+// "Command: n Graphics ..." and "         h Graphics ...". mode is what the
+// line says the command sets, { width, height, colours (16 or 256), lines
+// (of text), byDriver (the "n" of "80*30n": 30 lines with TT-API), khz },
+// and null for a command that sets no mode (i, ?).
+const MODE_LINE = /^Graphics (\d+)\*(\d+) (8\/16colors|256 colors) Text 80\*(\d+)(n?) +(\d+) kHz mode$/;
+function helpCommands() {
+  const all = lines('help.txt');
+  const at = all.findIndex((l) => l.startsWith('Command: '));
+  if (at < 0) throw new Error('help.txt has no "Command: " line');
+  const commands = [];
+  for (const line of all.slice(at)) {
+    const m = /^(?:Command:| {8}) (\S) (.+)$/.exec(line);
+    if (!m) break;
+    const g = MODE_LINE.exec(m[2]);
+    if (!g && m[2].startsWith('Graphics ')) throw new Error('help.txt: a mode line of another form: ' + line);
+    const mode = g && { width: Number(g[1]), height: Number(g[2]), colours: g[3] === '256 colors' ? 256 : 16, lines: Number(g[4]), byDriver: g[5] === 'n', khz: Number(g[6]) };
+    commands.push({ letter: m[1], text: m[2], mode });
+  }
+  return commands;
+}
+
+// The letters of the commands that set a display mode, in the help
+// screen's order.
+const modeCommands = () => helpCommands().filter((c) => c.mode).map((c) => c.letter);
+
+module.exports = { DIR, text, lines, toCp932, decodeCp932, crlf, fill, cp932, dos, reportMachines, helpCommands, modeCommands };

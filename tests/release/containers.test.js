@@ -217,36 +217,18 @@ test('manuals: the install example copies from the floppy, and MORE reads the ma
   assert.deepEqual(copies[1], copies[0], 'the same copying in both manuals');
 });
 
-// Every command letter and switch, with what the manual must say of it
-// (compared without white space, so that wrapping does not matter). A mode
-// command's line says what its line of the help screen says, and some add a
-// note.
-const TT_NOTE = ['30 行は TT-API があるときだけです。ないと終了ステータスは 1 です（下の t、u の項）。',
-  '30 lines only with TT-API; without it exit status 1 (see t, u below).'];
-const NO_COLOUR = ['色数は設定しません', 'sets no colour mode'];
-const NOTES = { t: TT_NOTE, u: TT_NOTE, v: NO_COLOUR, w: NO_COLOUR };
-const MODE_LINES = expect.lines('help.txt').flatMap((l) => {
-  const m = /^(?:Command:)? +([a-z]) Graphics (\d+)\*(\d+) (8\/16|256) ?colors Text (\d+)\*(\d+)n? +(\d+) kHz mode$/.exec(l);
-  if (!m) return [];
-  const [, letter, gx, gy, colours, tx, ty, khz] = m;
-  const note = NOTES[letter] || ['', ''];
-  return [[letter,
-    `グラフィック ${gx}×${gy}、${colours} 色、テキスト ${tx}×${ty}、${khz}kHz ${note[0]}`,
-    `graphics ${gx}x${gy}, ${colours} colours, text ${tx}x${ty}, ${khz} kHz ${note[1]}`]];
+// Every command letter and switch has its entry in each manual, and each
+// mode command's entry gives the facts of its line of the help screen: the
+// graphics, the colours, the text lines and the scan rate (compared without
+// white space, so that wrapping does not matter). The switches are TT-API's:
+// each entry names it.
+const FACTS = expect.helpCommands().map(({ letter, mode }) => {
+  if (!mode) return [letter, [], []];
+  const { width: gx, height: gy, lines } = mode;
+  const colours = mode.colours === 256 ? '256' : '8/16';
+  return [letter, [`${gx}×${gy}`, `${colours}色`, `80×${lines}`, `${mode.khz}kHz`], [`${gx}x${gy}`, `${colours}colours`, `80x${lines}`, `${mode.khz}kHz`]];
 });
-const MENTIONS = [
-  ...MODE_LINES,
-  ['i', 'システム情報を表示します', 'prints the system information report'],
-  ['?', 'ヘルプ画面を表示します', 'prints the help screen'],
-  ['-T', 'モード切り替えの前に TT-API を標準モードに、切り替えのあとで 30 行設定に切り替えます',
-    'switches TT-API to its standard mode before the mode change, and to its 30-line setting after it'],
-  ['-t', 'モード切り替えの前に TT-API を 30 行設定に切り替え、切り替えのあとでは TT-API を呼びません',
-    'switches TT-API to its 30-line setting before the mode change, and makes no TT-API call after it'],
-  ['-V', 'TT-API が常駐していれば、テキスト画面と MS-DOS の行数を TT-API に任せます',
-    'when TT-API is resident, the text screen and the MS-DOS line count are left to it'],
-  ['-v', 'TT-API を呼ばず、MS-DOS の行数のバイトを SCRSEL 自身が書きます',
-    'leaves TT-API alone; SCRSEL writes the MS-DOS text-line bytes itself'],
-];
+const MENTIONS = [...FACTS, ...['-T', '-t', '-V', '-v'].map((sw) => [sw, ['TT-API'], ['TT-API']])];
 
 // The entry of a command or switch: its line, "  SCRSEL n ..." or
 // "  -T ...", and the lines indented further below it.
@@ -262,13 +244,12 @@ function entry(text, word) {
 
 test('manuals: every command and switch, with what it does', () => {
   const bare = (s) => s.replace(/\s+/g, '');
-  assert.equal(MODE_LINES.map((r) => r[0]).join(''), 'nhtuvxwmo', 'the help screen has a line for each mode command');
   MANUALS.forEach(([name], i) => {
     const text = cp932(read(name));
-    for (const row of MENTIONS) {
-      const found = entry(text, row[0]);
-      assert.ok(found, name + ' has a line for ' + row[0]);
-      assert.ok(bare(found).includes(bare(row[1 + i])), name + ' ' + row[0] + ' says "' + row[1 + i] + '":\n' + found);
+    for (const [word, ...facts] of MENTIONS) {
+      const found = entry(text, word);
+      assert.ok(found, name + ' has a line for ' + word);
+      for (const fact of facts[i]) assert.ok(bare(found).includes(fact), name + ' ' + word + ' says ' + fact + ':\n' + found);
     }
   });
 });

@@ -24,7 +24,7 @@ const PROFILES = fs
   .readdirSync(path.join(ROOT, 'profiles'))
   .filter((f) => f.endsWith('.state'))
   .map((f) => f.replace(/\.state$/, ''));
-const MODES = ['n', 'h', 't', 'u', 'v', 'x', 'w', 'm', 'o'];
+const MODES = expect.modeCommands();
 // the lines that MORE shows before it waits for a key, on 25 lines
 const SCREENFUL = 24;
 const SCAN = { 24: '08', 31: '0c' };

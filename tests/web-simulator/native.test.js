@@ -8,7 +8,7 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { helpCommands } = require('../../e2e/lib/expect');
+const { helpCommands } = require('../expect/expect');
 const { loadWasm, runNative, profiles } = require('./builds');
 
 const LETTERS = helpCommands().map((c) => c.letter);

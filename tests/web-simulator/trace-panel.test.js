@@ -6,7 +6,8 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { expect, helpCommands } = require('../../e2e/lib/expect');
+const expect = require('../expect/expect');
+const { helpCommands } = expect;
 const { traceBlock, blockText, renderTracePanel } = require('../../web/trace-panel');
 const { runNative, profiles } = require('./builds');
 

@@ -134,17 +134,16 @@ const BUTTONS = [24, 31, null].flatMap((scan) => COMMANDS.filter((c) => c.scan =
 test("the page's command table: the help screen's letters, and each mode's facts as its help line gives them", () => {
   const help = helpCommands();
   assert.deepEqual(COMMANDS.map((c) => c.letter), help.map((h) => h.letter));
-  for (const [i, { letter, text }] of help.entries()) {
+  for (const [i, { letter, mode }] of help.entries()) {
     const row = COMMANDS[i];
-    const mode = /^Graphics (\d+)\*(\d+) (8\/16colors|256 colors) Text 80\*(\d+)(n?) +(\d+) kHz mode$/.exec(text);
     if (!mode) {
       assert.equal(row.scan, null, letter);
       continue;
     }
-    const [, width, height, colours, lines, byDriver, kHz] = mode;
-    const c = colours === '256 colors' ? '256' : '8/16';
+    const { width, height, lines, byDriver, khz: kHz } = mode;
+    const c = mode.colours === 256 ? '256' : '8/16';
     assert.equal(row.scan, Number(kHz), letter);
-    assert.deepEqual([row.needs[0], row.needs.includes('tt')], ['bios', byDriver === 'n'], letter + ': needs');
+    assert.deepEqual([row.needs[0], row.needs.includes('tt')], ['bios', byDriver], letter + ': needs');
     for (const part of [width + '×' + height, c + ' colours', 'text 80×' + lines, kHz + ' kHz']) assert.ok(row.what.en.includes(part), letter + ': ' + part);
     for (const part of [width + '×' + height, c + ' 色', '80×' + lines, kHz + 'kHz']) assert.ok(row.what.ja.includes(part), letter + ': ' + part);
     if (byDriver) assert.match(row.need.en + row.need.ja, /TT-API.*TT-API/, letter + ': says TT-API is needed, in both languages');
