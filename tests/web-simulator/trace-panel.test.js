@@ -65,6 +65,7 @@ function fakeDocument() {
   const node = (tagName) => ({
     tagName,
     children: [],
+    dataset: {},
     listeners: {},
     append(...c) {
       this.children.push(...c);
@@ -95,6 +96,6 @@ test('the panel: a block per command line, the newest open, one item per operati
   assert.deepEqual(list.children.map((li) => li.children[0].textContent), blocks[1].ops.map((op) => op.line));
   const gloss = list.children[0].children[1].children;
   assert.deepEqual(gloss.map((s) => s.lang), ['ja', 'en']);
-  summary.children[1].listeners.click();
+  summary.children.find((c) => c.className === 'trace-copy').listeners.click();
   assert.deepEqual(copied, [blockText(blocks[1], 'en')]);
 });
