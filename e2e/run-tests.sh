@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# End-to-end tests in DOSBox-X (PC-98). Installs the npm packages from the
-# lockfile when they are not installed yet, assembles the DOS fixtures and
-# runs node --test.
+# End-to-end tests in DOSBox-X (PC-98). Installs the emulated PC-98's npm
+# packages (pc98/) from the lockfile when they are not installed yet,
+# assembles its DOS programs and runs node --test.
 # SCRSEL_COM names the program under test (default ../build-dos/SCRSEL.COM,
 # relative to this directory); without it the SCRSEL scenarios are skipped.
 set -euo pipefail
@@ -10,8 +10,8 @@ cd "$(dirname "$0")"
 # nasm for the fixtures, and the rest of the project's tools.
 bash ../scripts/setup
 
-bash install-packages.sh
-node lib/fixtures.js >/dev/null
+bash ../pc98/install-packages.sh
+node ../pc98/fixtures.js >/dev/null
 
 SCRSEL_COM="$(realpath -m "${SCRSEL_COM:-../build-dos/SCRSEL.COM}")"
 export SCRSEL_COM

@@ -1,6 +1,6 @@
 // The sample session of docs/simulator.md against the expected output: what
 // its comment says `scrsel i` prints after `scrsel v` on a new machine is
-// what report/after-v.txt holds (sim_host_cli_test runs that session).
+// what report/after-v.txt holds (host_cli_test runs that session).
 #include <gtest/gtest.h>
 
 #include <sstream>

@@ -48,7 +48,7 @@ const EMULATOR_FILES = ['emulators/wdosbox-x-jspi.js', 'emulators/wdosbox-x-jspi
 const DOS_FILES = ['SCRSEL.COM', 'TT.COM', 'B30.COM', 'XS.COM', 'EXITRC.COM'];
 // Written by AUTOEXEC to NUL: the console echo still carries it.
 const READY_MARK = '@@READY@@';
-// EXITRC's marks on the console echo (e2e/lib/exit-mark.js), read as they
+// EXITRC's marks on the console echo (pc98/exit-mark.js), read as they
 // arrive (echo.js).
 const { readMarks } = globalThis.exitMarks;
 const EXITS_SHOWN = 8;
@@ -251,7 +251,7 @@ function machineSettings() {
   return { egc, khz31, drivers };
 }
 
-// The machine of the e2e suite (e2e/lib/pc98-conf.js), with the chosen
+// The emulated PC-98 of pc98/pc98-conf.js, with the chosen
 // stand-ins loaded at boot, and EXITRC, which tells the scan rate at boot
 // and with each exit status.
 function dosboxConf({ egc, khz31, drivers }) {

@@ -20,7 +20,7 @@ function missing() {
   try {
     require.resolve('puppeteer-core', { paths: [path.join(__dirname, 'test')] });
   } catch {
-    return 'the npm packages of web/test/ are not installed; run bash e2e/install-packages.sh web/test first';
+    return 'the npm packages of web/test/ are not installed; run bash pc98/install-packages.sh web/test first';
   }
   return null;
 }

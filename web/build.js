@@ -1,7 +1,7 @@
 'use strict';
 // Builds the static site into build-web/: the page with the machine's
-// configuration that the e2e runner uses too, the emulator files (the
-// JSPI build of DOSBox-X from the e2e suite's pinned "emulators" package)
+// configuration that the runner of pc98/ uses too, the emulator files (the
+// JSPI build of DOSBox-X from pc98/'s pinned "emulators" package)
 // with their licence, SCRSEL.COM, our driver stand-ins and EXITRC, the
 // simulator (build/wasm/scrsel.wasm, its glue and the trace panel) with
 // the machines of the expected reports that DOSBox-X boots
@@ -13,15 +13,15 @@
 
 const fs = require('fs');
 const path = require('path');
-const { buildFixtures } = require('../e2e/lib/fixtures');
+const { buildFixtures } = require('../pc98/fixtures');
 const { compressSite } = require('./compress');
 const expect = require('../tests/expect/expect');
 
 const ROOT = path.join(__dirname, '..');
 const PAGE = ['index.html', 'app.js', 'echo.js', 'commands.js', 'style.css', 'simulator.js', 'trace-panel.js', 'trace-sync.js'];
-// the e2e suite's machine configuration and its reader of EXITRC's marks
+// the emulated PC-98's configuration and its reader of EXITRC's marks (pc98/)
 const SHARED = ['pc98-conf.js', 'exit-mark.js'];
-const DIST = path.join(ROOT, 'e2e', 'node_modules', 'emulators', 'dist');
+const DIST = path.join(ROOT, 'pc98', 'node_modules', 'emulators', 'dist');
 const EMULATOR = ['emulators.js', 'wdosbox-x-jspi.js', 'wdosbox-x-jspi.wasm'];
 const LICENCE = path.join(DIST, '..', 'LICENSE');
 const STAND_INS = ['TT.COM', 'B30.COM', 'XS.COM', 'EXITRC.COM'];
@@ -39,7 +39,7 @@ function build(out = path.join(ROOT, 'build-web'), scrsel = process.env.SCRSEL_C
   if (!fs.existsSync(scrsel)) throw new Error('no SCRSEL.COM at ' + scrsel + ' (cmake --workflow --preset dos builds it)');
   if (!fs.existsSync(WASM)) throw new Error('no simulator at ' + WASM + ' (cmake --workflow --preset wasm builds it)');
   for (const f of EMULATOR) {
-    if (!fs.existsSync(path.join(DIST, f))) throw new Error('emulator file missing: ' + path.join(DIST, f) + ' (run "bash e2e/install-packages.sh")');
+    if (!fs.existsSync(path.join(DIST, f))) throw new Error('emulator file missing: ' + path.join(DIST, f) + ' (run "bash pc98/install-packages.sh")');
   }
   const fixtures = buildFixtures();
 
@@ -47,7 +47,7 @@ function build(out = path.join(ROOT, 'build-web'), scrsel = process.env.SCRSEL_C
   fs.mkdirSync(path.join(out, 'emulators'), { recursive: true });
   fs.mkdirSync(path.join(out, 'dos'));
   for (const f of PAGE) fs.copyFileSync(path.join(__dirname, f), path.join(out, f));
-  for (const f of SHARED) fs.copyFileSync(path.join(ROOT, 'e2e', 'lib', f), path.join(out, f));
+  for (const f of SHARED) fs.copyFileSync(path.join(ROOT, 'pc98', f), path.join(out, f));
   for (const f of EMULATOR) fs.copyFileSync(path.join(DIST, f), path.join(out, 'emulators', f));
   fs.copyFileSync(LICENCE, path.join(out, 'emulators', 'LICENSE.txt'));
   fs.copyFileSync(scrsel, path.join(out, 'dos', 'SCRSEL.COM'));

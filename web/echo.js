@@ -15,7 +15,7 @@
   const KEPT = 16; // command lines kept for marks still on their way
 
   class ConsoleEcho {
-    // readMarks: e2e/lib/exit-mark.js's reader. onMark(record, commandLine)
+    // readMarks: pc98/exit-mark.js's reader. onMark(record, commandLine)
     // gets every mark in the echo's order, commandLine null for a mark
     // before any command line (the boot's); onLine(text) every line;
     // onCommand(commandLine, text) the line that echoed a command line.

@@ -9,11 +9,12 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFile, spawnSync } = require('child_process');
-const { PNG } = require('pngjs');
+const { PNG } = require('../../pc98/runner');
 const { expect } = require('../lib/expect');
 
-const SHOW = path.join(__dirname, '..', 'show.js');
-const { SCRSEL, skip } = require('../lib/scrsel');
+const PC98 = path.join(__dirname, '..', '..', 'pc98');
+const SHOW = path.join(PC98, 'show.js');
+const { SCRSEL, skip } = require('../../pc98/scrsel');
 
 function show(args) {
   return new Promise((resolve) => {
@@ -182,8 +183,8 @@ test('npm ci runs only when the installed packages are not the lockfile\'s', () 
   try {
     const other = path.join(dir, 'other');
     fs.mkdirSync(other);
-    for (const f of ['install-packages.sh', 'package.json', 'package-lock.json']) fs.copyFileSync(path.join(__dirname, '..', f), path.join(dir, f));
-    for (const f of ['package.json', 'package-lock.json']) fs.copyFileSync(path.join(__dirname, '..', f), path.join(other, f));
+    for (const f of ['install-packages.sh', 'package.json', 'package-lock.json']) fs.copyFileSync(path.join(PC98, f), path.join(dir, f));
+    for (const f of ['package.json', 'package-lock.json']) fs.copyFileSync(path.join(PC98, f), path.join(other, f));
     const bin = path.join(dir, 'bin');
     fs.mkdirSync(bin);
     const log = path.join(dir, 'npm.log');

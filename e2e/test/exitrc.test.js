@@ -5,8 +5,9 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { runDos } = require('../lib/runner');
-const { readMarks, MARK } = require('../lib/exit-mark');
+const { runDos } = require('../../pc98/runner');
+const { readMarks, MARK } = require('../../pc98/exit-mark');
+const { testPrograms } = require('../lib/programs');
 
 test('EXITRC tells each exit status on the console echo and changes nothing else', { timeout: 120000 }, async () => {
   const steps = [
@@ -16,7 +17,7 @@ test('EXITRC tells each exit status on the console echo and changes nothing else
     { snap: 'screen' },
   ];
   // the same number of steps, so that the runner's own lines are the same
-  const boot = (first) => runDos({ steps: [first, ...steps], outputs: ['OUT.TXT'] });
+  const boot = (first) => runDos({ files: testPrograms(), steps: [first, ...steps], outputs: ['OUT.TXT'] });
   const [plain, told] = await Promise.all([boot('rem'), boot('EXITRC.COM')]);
   // the runner's own programs end too: only EMIT's two statuses are known here
   const statuses = readMarks(told.console).exits.map((e) => e.status);
@@ -40,8 +41,8 @@ test('EXITRC tells the scan rate, the CRT mode byte and the text lines at its in
   ];
   // the stand-ins hook INT 18h after EXITRC: its AH=31h call passes them
   const [bios, bare] = await Promise.all([
-    runDos({ exitrc: true, steps: ['TT.COM > NUL', 'B30.COM > NUL', ...steps] }),
-    runDos({ exitrc: true, egc: false, khz31: true, steps }),
+    runDos({ exitrc: true, files: testPrograms(), steps: ['TT.COM > NUL', 'B30.COM > NUL', ...steps] }),
+    runDos({ exitrc: true, egc: false, khz31: true, files: testPrograms(), steps }),
   ]);
   const rec = (status, khz, mode, lines) => ({ status, khz, mode, lines });
   assert.deepEqual(bios.boot, rec(null, 24, 0x11, 24));

@@ -10,15 +10,16 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { runDos } = require('../lib/runner');
+const { runDos } = require('../../pc98/runner');
 const { assertPrints } = require('../lib/expect');
 
-const { SCRSEL } = require('../lib/scrsel');
+const { SCRSEL } = require('../../pc98/scrsel');
+const { testPrograms } = require('../lib/programs');
 const ELF = path.join(path.dirname(SCRSEL), 'scrsel.elf');
 const skip = fs.existsSync(SCRSEL) && fs.existsSync(ELF) ? false : 'no SCRSEL.COM with scrsel.elf at ' + SCRSEL;
 const T = { timeout: 120000, skip };
 
-const boot = (opts) => runDos({ ...opts, files: { 'SCRSEL.COM': SCRSEL } });
+const boot = (opts) => runDos({ ...opts, files: { ...testPrograms(), 'SCRSEL.COM': SCRSEL } });
 const run = (args, id, extra = {}) => ({ run: 'SCRSEL.COM', args, id, ...extra });
 
 const OLD_CPU = 'messages/old-cpu.txt';

@@ -4,9 +4,9 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { PNG } = require('pngjs');
-const { runDos, sharedBoot } = require('../lib/runner');
-const guard = require('../lib/asyncify-guard');
+const { runDos, sharedBoot, PNG } = require('../../pc98/runner');
+const guard = require('../../pc98/asyncify-guard');
+const { testPrograms } = require('../lib/programs');
 
 const T = { timeout: 120000 };
 
@@ -14,7 +14,7 @@ const T = { timeout: 120000 };
 // work-area defaults share one boot of the plain machine, in this order,
 // with the test of the shared boot itself last: no part before the defaults
 // writes the bytes they read, and they are the first to leave 640x400.
-const pc = sharedBoot();
+const pc = sharedBoot({ files: testPrograms() });
 
 test('guard refuses a build it does not recognise', () => {
   const glue = [

@@ -8,11 +8,11 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { runDos } = require('../lib/runner');
+const { runDos } = require('../../pc98/runner');
 const { helpCommands } = require('../lib/expect');
 const M = require('../../tests/release/manual-text');
 
-const { SCRSEL, skip } = require('../lib/scrsel');
+const { SCRSEL, skip } = require('../../pc98/scrsel');
 
 const TABLE = M.scanTable(M.manual('ja'));
 // "Text 80*25", "Text 80*30", "Text 80*30n" (30 with TT-API)

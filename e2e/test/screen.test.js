@@ -3,7 +3,7 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { decodeTextVram } = require('../lib/screen');
+const { decodeTextVram } = require('../../pc98/screen');
 
 // One row of text VRAM from its cells: a single-byte code, or the two bytes
 // of a double-byte cell.

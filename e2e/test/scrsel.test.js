@@ -4,10 +4,10 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { runDos, sharedBoot } = require('../lib/runner');
+const { runDos, sharedBoot } = require('../../pc98/runner');
 const { assertPrints, dosBytes, modeCommands, expect } = require('../lib/expect');
 
-const { SCRSEL, skip } = require('../lib/scrsel');
+const { SCRSEL, skip } = require('../../pc98/scrsel');
 const T = { timeout: 120000, skip };
 
 const files = { 'SCRSEL.COM': SCRSEL };

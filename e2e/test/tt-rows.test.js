@@ -5,10 +5,10 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { runDos } = require('../lib/runner');
-const { keyLabelRows } = require('../lib/screen');
+const { runDos } = require('../../pc98/runner');
+const { keyLabelRows } = require('../../pc98/screen');
 
-const { SCRSEL, skip } = require('../lib/scrsel');
+const { SCRSEL, skip } = require('../../pc98/scrsel');
 
 const ROW = 16; // pixel lines per text row
 const PROMPT = 'C:\\>';

@@ -6,7 +6,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { ConsoleEcho } = require('../echo');
-const { readMarks } = require('../../e2e/lib/exit-mark');
+const { readMarks } = require('../../pc98/exit-mark');
 
 function reader() {
   const marks = [];

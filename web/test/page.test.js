@@ -1,7 +1,7 @@
 'use strict';
 // The SCRSEL page in real headless Chromium, served from a local server as
 // scripts/web serves it. What the page's screen shows is compared, text
-// row by text row, with what the Node e2e runner's DOSBox-X draws for the
+// row by text row, with what the Node runner's DOSBox-X (pc98/runner.js) draws for the
 // same commands; the program's texts come from tests/expect/. CHROMIUM
 // names the browser (default /usr/bin/chromium); SCRSEL_COM the program
 // (default build-dos/SCRSEL.COM).
@@ -14,7 +14,7 @@ const path = require('path');
 const { PNG } = require('pngjs');
 const { build } = require('../build');
 const { serve } = require('../serve');
-const { runDos } = require('../../e2e/lib/runner');
+const { runDos } = require('../../pc98/runner');
 const { expect, helpCommands } = require('../../e2e/lib/expect');
 const { launchChromium } = require('./chromium');
 const { COMMANDS } = require('../commands');

@@ -6,7 +6,7 @@
 const fs = require('fs');
 const path = require('path');
 
-const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
+const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', 'build-dos', 'SCRSEL.COM'));
 const skip = fs.existsSync(SCRSEL) ? false : 'no SCRSEL.COM at ' + SCRSEL;
 
 module.exports = { SCRSEL, skip };

@@ -5,7 +5,7 @@
 // writes screenshots from before the command, after it and after the
 // report.
 //
-//   node e2e/show.js [--no-egc] [--drivers] [--out DIR] [--] [command [switches...]]   (default: v)
+//   node pc98/show.js [--no-egc] [--drivers] [--out DIR] [--] [command [switches...]]   (default: v)
 //
 // --no-egc   a machine without the extended CRT BIOS
 // --drivers  load the TT-API, 30BIOS and XS-API stand-ins first
@@ -18,9 +18,9 @@
 
 const fs = require('fs');
 const path = require('path');
-const { runDos, BATCH_LINE_MAX } = require('./lib/runner');
-const { SCRSEL, skip: missing } = require('./lib/scrsel');
-const { decodeTextVram, withoutKeyLabels } = require('./lib/screen');
+const { runDos, BATCH_LINE_MAX } = require('./runner');
+const { SCRSEL, skip: missing } = require('./scrsel');
+const { decodeTextVram, withoutKeyLabels } = require('./screen');
 
 const USAGE = 'usage: scripts/demo [--no-egc] [--drivers] [--out DIR] [--] [command [switches...]]';
 // -h and --help: the usage line, then what each option does.
@@ -30,7 +30,7 @@ const HELP = [
   'prints what each added to its text screen and saves screenshots; exits with SCRSEL\'s status.',
   '  --no-egc    a PC-98 without the extended CRT BIOS',
   '  --drivers   load the TT-API, 30BIOS and XS-API stand-ins first',
-  '  --out DIR   write before.png, after.png and report.png into DIR (default e2e/out/)',
+  '  --out DIR   write before.png, after.png and report.png into DIR (default pc98/out/)',
   '  --          end of the demo\'s options: all that follows goes to SCRSEL',
   '  -h, --help  print this and exit',
 ].join('\n');

@@ -3,9 +3,10 @@
 // package "emulators") under Node.js, headless.
 //
 // One boot runs a whole list of steps from a batch file on drive C:, which
-// holds the fixtures and the caller's files. Results come back through files
-// that the fixtures write (byte-exact), never through the captured console
-// echo, which keeps ASCII only. See README.md for the step kinds.
+// holds our DOS programs (dos/) and the caller's files. Results come back
+// through files that those programs write (byte-exact), never through the
+// captured console echo, which keeps ASCII only. See README.md for the step
+// kinds.
 
 const fs = require('fs');
 const path = require('path');
@@ -16,14 +17,14 @@ const { decodeTextVram } = require('./screen');
 const { pc98Conf } = require('./pc98-conf');
 const { readMarks } = require('./exit-mark');
 
-const DIST = path.join(__dirname, '..', 'node_modules', 'emulators', 'dist');
+const DIST = path.join(__dirname, 'node_modules', 'emulators', 'dist');
 
 let emulators = null;
 
 function loadEmulators() {
   if (emulators) return emulators;
   if (!fs.existsSync(path.join(DIST, 'emulators.js'))) {
-    throw new Error('emulators package missing: run "bash e2e/install-packages.sh"');
+    throw new Error('emulators package missing: run "bash pc98/install-packages.sh"');
   }
   guard.install(DIST);
   if (typeof globalThis.ImageData === 'undefined') {
@@ -401,4 +402,5 @@ async function runParts(machine, parts) {
   });
 }
 
-module.exports = { runDos, sharedBoot, boot, dosboxConf, plan, loadEmulators, BATCH_LINE_MAX, guardInfo: () => guard.install(DIST) };
+// PNG: the pngjs of our packages, for callers that read the screenshots.
+module.exports = { runDos, sharedBoot, boot, dosboxConf, plan, loadEmulators, BATCH_LINE_MAX, PNG, guardInfo: () => guard.install(DIST) };

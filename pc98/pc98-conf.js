@@ -1,4 +1,4 @@
-// The DOSBox-X configuration of our emulated PC-98, one for the e2e runner
+// The DOSBox-X configuration of our emulated PC-98, one for our runner (runner.js)
 // under Node and for the web page, whose screens the tests compare. A plain
 // script, so that both can load it: require() gives { pc98Conf }, a page's
 // <script> sets globalThis.pc98Conf.

@@ -11,11 +11,11 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { runDos } = require('../lib/runner');
+const { runDos } = require('../../pc98/runner');
 const { expect } = require('../lib/expect');
 const M = require('../../tests/release/manual-text');
 
-const { SCRSEL, skip } = require('../lib/scrsel');
+const { SCRSEL, skip } = require('../../pc98/scrsel');
 const T = { timeout: 120000, skip };
 
 // Each message as far as it is fixed (a bad command's ends with the

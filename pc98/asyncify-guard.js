@@ -29,7 +29,7 @@ class GuardError extends Error {
     super(
       'asyncify guard: ' + what + '. The emulators package no longer looks like the build ' +
         'this guard was written for (emulators 8.4.2); without the guard PC-98 runs abort at ' +
-        'random with "RuntimeError: unreachable". Re-check e2e/lib/asyncify-guard.js against ' +
+        'random with "RuntimeError: unreachable". Re-check pc98/asyncify-guard.js against ' +
         'the new build before changing the pinned version.'
     );
     this.name = 'GuardError';

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs the npm packages of each FOLDER (default: e2e/, this script's
+# Installs the npm packages of each FOLDER (default: pc98/, this script's
 # own) from its lockfile, unless its node_modules holds them already: after
 # each npm ci a stamp there keeps the hash of package.json and
 # package-lock.json as they were installed. Every script and test of the
 # project installs its packages through here, so that a warm run installs
 # nothing.
-#   bash e2e/install-packages.sh [FOLDER...]
+#   bash pc98/install-packages.sh [FOLDER...]
 set -euo pipefail
 [ $# -gt 0 ] || set -- "$(dirname "$0")"
 for dir in "$@"; do

@@ -1,4 +1,4 @@
-// Reads EXITRC's marks (fixtures/exitrc.asm, defined in e2e/README.md) from
+// Reads EXITRC's marks (dos/exitrc.asm, defined in pc98/README.md) from
 // a console echo: the machine at EXITRC's install and at each program's
 // exit. A plain script, so that the e2e suite and the web page both load
 // it: require() gives { readMarks, MARK }, a page's <script> sets

@@ -10,7 +10,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { sharedBoot } = require('../lib/runner');
+const { sharedBoot } = require('../../pc98/runner');
 const { assertPrints, expect } = require('../lib/expect');
 const M = require('../../tests/release/manual-text');
 
