@@ -2,14 +2,19 @@
 // simulator's environment variables, its state file, trace and console.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -64,6 +69,27 @@ int OpenScrsel() { return open(SCRSEL_BINARY, O_RDONLY | O_CLOEXEC); }
 // permission bits count even for a test run as root.
 void BecomeNobody() {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+}
+
+// For Launch::in_child: a run that waits for ever (on a lock, in an open)
+// fails the test rather than hanging it.
+void EndStuckRun() { alarm(20); }
+
+// For the in_child hooks below: one end of a pipe that the test holds the
+// other end of, set before the fork.
+int g_pipe_end = -1;
+
+// For a table's in_child: the row's own hook, after EndStuckRun.
+void (*g_then)() = nullptr;
+
+// Everything that a run's handles read or write, as far as the test can
+// tell: the bytes that came out of a pipe once its last writer is gone.
+std::string Drain(int fd) {
+    std::string got;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+    return got;
 }
 
 // How a run is started beyond its arguments and variables.
@@ -447,6 +473,77 @@ TEST_F(SimHost, ProtectedStateFileIsRefusedBeforeTheRun) {
     }
 }
 
+// chattr +i / +a (on) and -i / -a: 0, or the errno of the refusal where
+// this process may not set the flags (without CAP_LINUX_IMMUTABLE) or the
+// file system has none.
+int SetInodeFlags(const std::string &path, int flags, bool on) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int now = 0;
+    int err = ioctl(fd, FS_IOC_GETFLAGS, &now) == 0 ? 0 : errno;
+    now = on ? now | flags : now & ~flags;
+    if (err == 0 && ioctl(fd, FS_IOC_SETFLAGS, &now) != 0) err = errno;
+    close(fd);
+    return err;
+}
+
+// A file or folder that the inode flags keep as it is: the mode bits allow
+// the save, the access check says yes, and only the flags tell that the
+// rename or the removal would fail. Refused before the run too.
+TEST_F(SimHost, ImmutableAndAppendOnlyAreRefusedBeforeTheRun) {
+    const std::string probe = dir_ + "/probe";
+    WriteFile(probe, "");
+    if (int err = SetInodeFlags(probe, FS_APPEND_FL, true)) {
+        GTEST_SKIP() << "this process cannot set inode flags (chattr +a: " << strerror(err)
+                     << "; it needs CAP_LINUX_IMMUTABLE and a file system that has them)";
+    }
+    ASSERT_EQ(SetInodeFlags(probe, FS_APPEND_FL, false), 0);
+    ASSERT_EQ(unlink(probe.c_str()), 0);
+
+    const std::string folder = dir_ + "/f", file = folder + "/m.state", temp = file + ".tmp";
+    const std::string kText = "# mine\ncrt.mode = 21\n";
+    const struct {
+        const char *name;
+        bool with_file, with_temp;
+        std::string sealed;  // the path that gets the flag
+        int flag;
+        std::string fault;
+    } kCases[] = {
+        {"append-only folder", true, false, folder, FS_APPEND_FL,
+         "cannot be written back: " + folder + ": Operation not permitted"},
+        {"append-only folder, no file yet", false, false, folder, FS_APPEND_FL,
+         "cannot be created: " + folder + ": Operation not permitted"},
+        {"immutable file", true, false, file, FS_IMMUTABLE_FL,
+         "cannot be written back: Operation not permitted"},
+        {"immutable temporary file", true, true, temp, FS_IMMUTABLE_FL,
+         "cannot be written back: " + temp + ": Operation not permitted"},
+        {"append-only temporary file", true, true, temp, FS_APPEND_FL,
+         "cannot be written back: " + temp + ": Operation not permitted"},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        if (c.with_file) WriteFile(file, kText);
+        if (c.with_temp) WriteFile(temp, "left by a save cut short\n");
+        const std::vector<std::string> before = Entries(folder);
+        ASSERT_EQ(SetInodeFlags(c.sealed, c.flag, true), 0);
+        Launch launch;
+        launch.in_child = EndStuckRun;
+        Result r = Run({"v"}, {{"PC98_SIM_STATE", file}}, launch);
+        EXPECT_EQ(SetInodeFlags(c.sealed, c.flag, false), 0);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "") << "SCRSEL did not run";
+        EXPECT_EQ(r.err, "scrsel: PC98_SIM_STATE: " + file + ": " + c.fault + "\n");
+        if (c.with_file) {
+            EXPECT_EQ(ReadFile(file), kText);
+        }
+        EXPECT_EQ(Entries(folder), before) << "no lock or temporary file is left";
+        unlink(temp.c_str());
+        unlink(file.c_str());
+        ASSERT_EQ(rmdir(folder.c_str()), 0);
+    }
+}
+
 TEST_F(SimHost, SaveKeepsOwnerModeLinksAndLayout) {
     // A dangling link: the file is created where it points, the link stays.
     ASSERT_EQ(symlink("real.state", state_.c_str()), 0);
@@ -519,6 +616,223 @@ TEST_F(SimHost, OutputThatCannotBeWrittenGivesStatus2) {
             EXPECT_EQ(Key("crt.mode"), "32");
         }
         unlink(state_.c_str());
+    }
+}
+
+// Runs whose files or handles are not what a run needs: a reader that has
+// gone, one file under two names, a FIFO where a file should be, a closed
+// handle, a temporary file that cannot be removed, a path through a file.
+// Each run either saves the machine it made or runs nothing at all (no
+// output, the file as it was, nothing left beside it); none dies of a
+// signal, none waits.
+TEST_F(SimHost, FaultsOfFilesAndHandlesSaveTheMachineOrRunNothing) {
+    const std::string kText = "# mine\ncrt.mode = 21\nport.6a = 07\n";
+    const std::string kAt = "scrsel: PC98_SIM_STATE: " + state_;
+    const std::string kTwice = " is also the trace file (PC98_SIM_TRACE)\n";
+    const struct {
+        const char *name;
+        const char *command;
+        std::map<std::string, std::string> vars;  // with PC98_SIM_STATE=m.state unless set
+        void (*prepare)(const std::string &dir);  // the test's folder, before the run
+        void (*in_child)();                       // the run's handles, as a shell would leave them
+        int status;
+        std::string err;
+        bool saved;              // else: nothing ran
+        const char *shell_made;  // a file that in_child made, which stays empty
+    } kCases[] = {
+        {"standard output's reader gone",
+         "v",
+         {},
+         nullptr,
+         [] {
+             int p[2];
+             if (pipe(p) != 0 || dup2(p[1], 1) < 0) _exit(126);
+             close(p[0]);
+             signal(SIGPIPE, SIG_DFL);  // as a shell leaves it
+         },
+         2,
+         "scrsel: standard output: Broken pipe\n",
+         true,
+         nullptr},
+        {"standard error's reader gone",
+         "q",
+         {},
+         nullptr,
+         [] {
+             int p[2];
+             if (pipe(p) != 0 || dup2(p[1], 2) < 0) _exit(126);
+             close(p[0]);
+             signal(SIGPIPE, SIG_DFL);
+         },
+         2,
+         "",
+         true,
+         nullptr},
+        {"standard output closed, with a trace",
+         "v",
+         {{"PC98_SIM_TRACE", "t"}},
+         nullptr,
+         [] { close(1); },
+         2,
+         "scrsel: standard output: Bad file descriptor\n",
+         true,
+         nullptr},
+        {"standard error closed", "q", {}, nullptr, [] { close(2); }, 2, "", true, nullptr},
+        {"trace is the state file",
+         "v",
+         {{"PC98_SIM_TRACE", "m.state"}},
+         nullptr,
+         nullptr,
+         2,
+         kAt + ":" + kTwice,
+         false,
+         nullptr},
+        {"trace is a link to the state file",
+         "v",
+         {{"PC98_SIM_TRACE", "link"}},
+         [](const std::string &dir) { EXPECT_EQ(symlink("m.state", (dir + "/link").c_str()), 0); },
+         nullptr,
+         2,
+         kAt + ":" + kTwice,
+         false,
+         nullptr},
+        {"trace is the state file as /dev/fd/N",
+         "v",
+         {{"PC98_SIM_TRACE", "/dev/fd/3"}},
+         nullptr,
+         [] { dup2(open("m.state", O_RDONLY), 3); },
+         2,
+         kAt + ":" + kTwice,
+         false,
+         nullptr},
+        {"trace is the temporary file",
+         "v",
+         {{"PC98_SIM_TRACE", "m.state.tmp"}},
+         nullptr,
+         nullptr,
+         2,
+         kAt + ".tmp:" + kTwice,
+         false,
+         nullptr},
+        {"standard output appends to the state file",
+         "i",
+         {},
+         nullptr,
+         [] { dup2(open("m.state", O_WRONLY | O_APPEND), 1); },
+         2,
+         kAt + ": is also standard output\n",
+         false,
+         nullptr},
+        {"standard output is the lock",
+         "v",
+         {},
+         nullptr,
+         [] { dup2(open("m.state.lock", O_WRONLY | O_CREAT, 0644), 1); },
+         2,
+         kAt + ".lock: is also standard output\n",
+         false,
+         "m.state.lock"},
+        {"trace and standard output one file, not appended",
+         "i",
+         {{"PC98_SIM_TRACE", "log"}},
+         nullptr,
+         [] { dup2(open("log", O_WRONLY | O_CREAT | O_TRUNC, 0644), 1); },
+         2,
+         "scrsel: PC98_SIM_TRACE: log: is also standard output\n",
+         false,
+         "log"},
+        {"a FIFO at the lock",
+         "v",
+         {},
+         [](const std::string &dir) {
+             EXPECT_EQ(mkfifo((dir + "/m.state.lock").c_str(), 0644), 0);
+         },
+         nullptr,
+         2,
+         kAt + ": cannot lock: " + state_ + ".lock: is not a regular file\n",
+         false,
+         nullptr},
+        {"a trace FIFO without a reader",
+         "v",
+         {{"PC98_SIM_TRACE", "t.fifo"}},
+         [](const std::string &dir) { EXPECT_EQ(mkfifo((dir + "/t.fifo").c_str(), 0644), 0); },
+         nullptr,
+         2,
+         "scrsel: PC98_SIM_TRACE: t.fifo: a FIFO that no one reads\n",
+         false,
+         nullptr},
+        // A pipe, unlike a FIFO, opens whoever reads it: the fault comes with
+        // the first line.
+        {"a trace pipe whose reader has gone",
+         "v",
+         {{"PC98_SIM_TRACE", "/dev/fd/3"}},
+         nullptr,
+         [] {
+             int p[2];
+             if (pipe(p) != 0 || dup2(p[1], 3) < 0) _exit(126);
+             close(p[0]);
+         },
+         2,
+         "scrsel: PC98_SIM_TRACE: /dev/fd/3: Broken pipe\n",
+         true,
+         nullptr},
+        {"a folder at the temporary file",
+         "v",
+         {},
+         [](const std::string &dir) { EXPECT_EQ(mkdir((dir + "/m.state.tmp").c_str(), 0755), 0); },
+         nullptr,
+         2,
+         kAt + ": cannot be written back: " + state_ + ".tmp: is a directory\n",
+         false,
+         nullptr},
+        {"a path through the file",
+         "v",
+         {{"PC98_SIM_STATE", state_ + "/"}},
+         nullptr,
+         nullptr,
+         2,
+         kAt + "/: Not a directory\n",
+         false,
+         nullptr},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(state_, kText);
+        if (c.prepare != nullptr) c.prepare(dir_);
+        std::vector<std::string> before = Entries();
+        std::map<std::string, std::string> vars = {{"PC98_SIM_STATE", state_}};
+        for (const auto &v : c.vars) vars[v.first] = v.second;
+        g_then = c.in_child;
+        Launch launch;
+        launch.in_child = [] {
+            EndStuckRun();
+            if (g_then != nullptr) g_then();
+        };
+        Result r = Run({c.command}, vars, launch);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        if (c.saved) {
+            EXPECT_EQ(Key("port.6a"), "") << "the run's machine is saved";
+            if (std::string(c.command) == "v") {
+                EXPECT_EQ(Key("crt.mode"), "32");
+            }
+            std::string trace = ReadFile(dir_ + "/t");
+            EXPECT_EQ(trace.find("\x1b"), std::string::npos) << "no output in the trace: " << trace;
+        } else {
+            EXPECT_EQ(r.out, "") << "SCRSEL did not run";
+            EXPECT_EQ(ReadFile(state_), kText);
+            if (c.shell_made != nullptr) {
+                EXPECT_EQ(ReadFile(dir_ + "/" + c.shell_made), "");
+                before.push_back(c.shell_made);
+                std::sort(before.begin(), before.end());
+            }
+            EXPECT_EQ(Entries(), before) << "nothing created, nothing removed";
+        }
+        for (const std::string &name : Entries()) {
+            std::string path = dir_ + "/" + name;
+            if (unlink(path.c_str()) != 0) rmdir(path.c_str());
+        }
     }
 }
 
@@ -613,10 +927,6 @@ class HeldLock {
     int fd_;
 };
 
-// A run that waits for ever on a build without the wait limit fails the
-// test rather than hanging it.
-void EndStuckRun() { alarm(20); }
-
 const std::string kWaiting = ": another run holds it; waiting\n";
 
 TEST_F(SimHost, WaitForTheLockIsSaidAndMayHaveALimit) {
@@ -642,45 +952,122 @@ TEST_F(SimHost, WaitForTheLockIsSaidAndMayHaveALimit) {
     }
 }
 
+// The handshake is the waiting line itself, read from a FIFO as the run
+// writes it: from then on the run is known to wait on the lock.
 TEST_F(SimHost, RunWithoutALimitWaitsOnOnceItHasSaidSo) {
     WriteFile(state_, "# mine\ncrt.mode = 21\n");
     HeldLock lock(state_);
-    const std::string err = dir_ + ".err";
+    const std::string err = dir_ + "/err.fifo";
+    ASSERT_EQ(mkfifo(err.c_str(), 0644), 0);
     pid_t run = Spawn({"v"}, {{"PC98_SIM_STATE", state_}}, "/dev/null", err, EndStuckRun);
-    const std::string kLine = "scrsel: PC98_SIM_STATE: " + state_ + kWaiting;
-    for (int tries = 0; tries < 100 && ReadFile(err) != kLine; ++tries) usleep(100000);
-    EXPECT_EQ(ReadFile(err), kLine);
-    usleep(300000);
-    EXPECT_EQ(waitpid(run, nullptr, WNOHANG), 0) << "the run goes on waiting";
+    int said = open(err.c_str(), O_RDONLY | O_CLOEXEC);  // meets the run's open
+    ASSERT_GE(said, 0);
+    std::string line;
+    char c;
+    while (line.find('\n') == std::string::npos && read(said, &c, 1) == 1) line += c;
+    EXPECT_EQ(line, "scrsel: PC98_SIM_STATE: " + state_ + kWaiting);
+    EXPECT_EQ(waitpid(run, nullptr, WNOHANG), 0) << "it waits on, not giving up";
     lock.Release();
     EXPECT_EQ(Wait(run).status, 0);
-    EXPECT_EQ(ReadFile(err), kLine) << "said once";
-    unlink(err.c_str());
+    EXPECT_EQ(Drain(said), "") << "said once";
+    close(said);
     EXPECT_EQ(Key("crt.mode"), "32");
 }
 
-// The trace is opened before the lock is taken: a FIFO without a reader
-// holds up its own run, not the next one on the same file.
-TEST_F(SimHost, TraceThatBlocksDoesNotHoldTheLock) {
+// Standard output that nobody reads (a pipe already full) holds up its own
+// run only: the machine is saved and the lock let go before it is written.
+// The handshake is the lock file's removal, which inotify reports.
+TEST_F(SimHost, OutputThatNobodyReadsHoldsUpItsOwnRunOnly) {
     WriteFile(state_, "# mine\ncrt.mode = 21\n");
+    int pipe_fds[2];
+    ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
+    ASSERT_EQ(fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK), 0);  // to fill it
+    const std::string block(4096, 'x');
+    while (write(pipe_fds[1], block.data(), block.size()) > 0) {
+    }
+    ASSERT_EQ(fcntl(pipe_fds[1], F_SETFL, 0), 0) << "the run's writes wait, as a shell's would";
+    int events = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(events, 0);
+    ASSERT_GE(inotify_add_watch(events, dir_.c_str(), IN_DELETE), 0);
+
+    g_pipe_end = pipe_fds[1];
+    pid_t stuck = Spawn({"v"}, {{"PC98_SIM_STATE", state_}}, "/dev/null", "/dev/null", [] {
+        EndStuckRun();
+        dup2(g_pipe_end, 1);
+    });
+    close(pipe_fds[1]);
+    bool unlocked = false;
+    while (!unlocked) {
+        pollfd ready = {events, POLLIN, 0};
+        ASSERT_EQ(poll(&ready, 1, 20000), 1) << "the run never let the lock go";
+        alignas(inotify_event) char buf[4096];
+        ssize_t n = read(events, buf, sizeof buf);
+        ASSERT_GT(n, 0);
+        for (char *e = buf; e < buf + n;) {
+            const inotify_event *event = reinterpret_cast<const inotify_event *>(e);
+            if (event->len > 0 && std::string(event->name) == "m.state.lock") unlocked = true;
+            e += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(events);
+    EXPECT_EQ(waitpid(stuck, nullptr, WNOHANG), 0) << "still writing its output";
+    EXPECT_EQ(Key("crt.mode"), "32") << "saved before";
+
+    Result next = Run({"i"}, {{"PC98_SIM_STATE", state_}, {"PC98_SIM_LOCK_WAIT", "0"}});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(next.err, "");
+
+    std::string out = Drain(pipe_fds[0]);
+    close(pipe_fds[0]);
+    EXPECT_EQ(Wait(stuck).status, 0);
+    EXPECT_EQ(out.substr(out.size() - kClear.size()), kClear);
+}
+
+// A trace read as it is written: a FIFO with a reader, a pipe as
+// /dev/fd/N, standard error (a pipe, a terminal). Each gets the lines.
+TEST_F(SimHost, TraceReadLiveGetsItsLines) {
+    const std::string kV = DocumentedTraceOfV();
+    ASSERT_FALSE(kV.empty());
+
     const std::string fifo = dir_ + "/trace.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    pid_t stuck = Spawn({"i"}, {{"PC98_SIM_STATE", state_}, {"PC98_SIM_TRACE", fifo}}, "/dev/null",
-                        "/dev/null", EndStuckRun);
-    usleep(300000);  // time to block in opening the trace
-    Launch launch;
-    launch.in_child = EndStuckRun;
-    Result next = Run({"v"}, {{"PC98_SIM_STATE", state_}, {"PC98_SIM_LOCK_WAIT", "5"}}, launch);
-    EXPECT_EQ(next.status, 0);
-    EXPECT_EQ(next.err, "");
-    EXPECT_EQ(Key("crt.mode"), "32");
-    // Now read the trace, so that the first run ends.
     int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    EXPECT_EQ(Wait(stuck).status, 0);
-    char buf[4096];
-    EXPECT_GT(read(reader, buf, sizeof buf), 0) << "the trace reached the FIFO";
+    Result r = Run({"v"}, {{"PC98_SIM_TRACE", fifo}}, Launch{"/dev/null", EndStuckRun});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Drain(reader), kV) << "a FIFO with a reader";
     close(reader);
+
+    const struct {
+        const char *name;
+        const char *trace;
+        void (*in_child)();
+    } kPipes[] = {
+        {"/dev/fd/N", "/dev/fd/3",
+         [] {
+             EndStuckRun();
+             dup2(g_pipe_end, 3);
+         }},
+        {"/dev/stderr, a pipe", "/dev/stderr",
+         [] {
+             EndStuckRun();
+             dup2(g_pipe_end, 2);
+         }},
+    };
+    for (const auto &c : kPipes) {
+        SCOPED_TRACE(c.name);
+        int pipe_fds[2];
+        ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
+        g_pipe_end = pipe_fds[1];
+        Result p = Run({"v"}, {{"PC98_SIM_TRACE", c.trace}}, Launch{"/dev/null", c.in_child});
+        close(pipe_fds[1]);
+        EXPECT_EQ(p.status, 0) << p.err;
+        EXPECT_EQ(Drain(pipe_fds[0]), kV);
+        close(pipe_fds[0]);
+    }
+
+    std::string shown = RunOnTerminal({"v"}, {{"PC98_SIM_TRACE", "/dev/stderr"}});
+    EXPECT_NE(shown.find("peekb 0000:045c -> 40\n"), std::string::npos) << "a terminal: " << shown;
 }
 
 }  // namespace

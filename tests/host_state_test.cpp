@@ -336,6 +336,8 @@ TEST_F(SimStateFile, OpenRefusesWhatIsNoStateFile) {
     WriteFile(big, std::string(70000, '#'));
     std::string loop = dir_ + "/loop.state";
     ASSERT_EQ(symlink("loop.state", loop.c_str()), 0);
+    std::string fifo = dir_ + "/fifo.state";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     const struct {
         std::string path;
         const char *message;
@@ -345,6 +347,8 @@ TEST_F(SimStateFile, OpenRefusesWhatIsNoStateFile) {
         {dir_ + "/no/such/folder/m.state", "cannot be created"},
         {big, "too large"},
         {loop, "Too many levels of symbolic links"},
+        {fifo, "is not a regular file"},
+        {big + "/", "Not a directory"},
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.path);
@@ -357,7 +361,7 @@ TEST_F(SimStateFile, OpenRefusesWhatIsNoStateFile) {
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(m.crt_mode, 0x99);
     }
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"big.state", "loop.state", "sub"}))
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"big.state", "fifo.state", "loop.state", "sub"}))
         << "no lock or temporary file is left";
 }
 

@@ -10,23 +10,25 @@
 // and puts the console writes on the real standard output and error, with
 // MS-DOS's buffering, converted for a terminal.
 //
-// A fault of the simulator's own (a bad or protected state file, a trace or
-// standard output that cannot be written) ends the run with status 2, which
-// SCRSEL itself never returns.
+// A fault of the simulator's own (a bad or protected state file, a trace,
+// standard output or standard error that cannot be written) ends the run
+// with status 2, which SCRSEL itself never returns. Whatever is lost of the
+// output, the machine the run left is saved.
 #include "front/main.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <locale.h>
+#include <signal.h>
 #include <string.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/same_file.h"
 #include "host/state_file.h"
 #include "host/terminal.h"
 #include "host/trace.h"
@@ -41,7 +43,11 @@ const char kLockWaitVar[] = "PC98_SIM_LOCK_WAIT";
 const int kSimulatorFault = 2;
 
 struct Console {
-    FILE *file = nullptr;
+    int fd = -1;
+    // Fully buffered: held until the machine is saved and the state file
+    // let go, so that a reader that does not read holds up this run alone.
+    bool buffered = false;
+    std::string held;
     std::unique_ptr<TerminalText> terminal;  // null when the bytes go out as written
     int error = 0;                           // errno of the first write that failed
 };
@@ -55,20 +61,35 @@ struct Trace {
     int error = 0;         // errno of the first line that could not be written
 } g_trace;
 
-// One line on standard error, after what SCRSEL wrote to standard output.
-void Report(const char *what, const std::string &fault) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "scrsel: %s: %s\n", what, fault.c_str());
+// 0 when all of data reached fd, else the errno of the write that failed.
+int WriteAll(int fd, const char *data, size_t len) {
+    size_t done = 0;
+    while (done < len) {
+        ssize_t n = write(fd, data + done, len - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+void Put(Console &c, const char *bytes, size_t len) {
+    if (c.buffered) {
+        c.held.append(bytes, len);
+    } else if (c.error == 0) {
+        c.error = WriteAll(c.fd, bytes, len);
+    }
+}
+
+// One line on standard error, at once (it is never buffered).
+void Report(const std::string &what, const std::string &fault) {
+    std::string line = "scrsel: " + what + ": " + fault + "\n";
+    Put(g_console[kStderr], line.data(), line.size());
 }
 
 const char *Setting(const char *var) {
     const char *value = std::getenv(var);
     return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
-void Put(Console &c, const char *bytes, size_t len) {
-    if (len == 0 || std::fwrite(bytes, 1, len, c.file) == len || c.error != 0) return;
-    c.error = errno != 0 ? errno : EIO;
 }
 
 void HostWrite(int handle, const char *buf, unsigned len) {
@@ -83,31 +104,33 @@ void HostWrite(int handle, const char *buf, unsigned len) {
 
 void TraceOp(const SimOp &op) {
     if (g_trace.error != 0) return;  // reported once, when the run is done
-    std::string line = TraceLine(op) + "\n";
     // One write per line, unbuffered: a run that crashes keeps its trace up
     // to the crash, and O_APPEND keeps the lines of two runs apart.
-    size_t done = 0;
-    while (done < line.size()) {
-        ssize_t n = write(g_trace.fd, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            g_trace.error = n < 0 ? errno : EIO;
-            return;
-        }
-        done += static_cast<size_t>(n);
+    std::string line = TraceLine(op) + "\n";
+    g_trace.error = WriteAll(g_trace.fd, line.data(), line.size());
+}
+
+// Handles 0, 1 and 2 open before this run opens anything, so that no file
+// of its own (the trace, the lock) becomes standard output by chance. One
+// that was closed gets /dev/null, read-only: writing to it still fails, as
+// writing to a closed handle does.
+bool OpenStandardHandles() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        if (open("/dev/null", O_RDONLY) != fd) return false;  // the lowest free one
     }
+    return true;
 }
 
 // Whether the console goes to a terminal: then its text is converted.
 bool SetUpConsole() {
     setlocale(LC_CTYPE, "");
-    g_console[kStdout].file = stdout;
-    g_console[kStderr].file = stderr;
     bool terminal = false;
     for (int handle : {kStdout, kStderr}) {
         Console &c = g_console[handle];
-        StreamPolicy policy = PolicyFor(handle, isatty(fileno(c.file)) != 0);
-        std::setvbuf(c.file, nullptr, policy.buffered ? _IOFBF : _IONBF, 0);
+        c.fd = handle;
+        StreamPolicy policy = PolicyFor(handle, isatty(c.fd) != 0);
+        c.buffered = policy.buffered;
         if (policy.convert) {
             c.terminal.reset(new TerminalText(TerminalCharset()));
             terminal = true;
@@ -117,12 +140,12 @@ bool SetUpConsole() {
     return terminal;
 }
 
-// Opened before the state file is locked: a trace that blocks in open (a
-// FIFO without a reader) holds up this run alone, not the runs after it.
+// Opened before the state file is locked, and without waiting: a FIFO that
+// no one reads is refused at once, where an open would wait for a reader.
 bool SetUpTrace() {
     g_trace.path = Setting(kTraceVar);
     if (g_trace.path == nullptr) return true;
-    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY;
+    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     while ((g_trace.fd = open(g_trace.path, flags)) < 0 && errno == ENOENT) {
         g_trace.fd = open(g_trace.path, flags | O_CREAT | O_EXCL, 0666);
         if (g_trace.fd >= 0 || errno != EEXIST) {
@@ -131,9 +154,15 @@ bool SetUpTrace() {
         }
     }
     if (g_trace.fd < 0) {
-        Report(kTraceVar, std::string(g_trace.path) + ": " + strerror(errno));
+        std::string fault = strerror(errno);
+        struct stat st;
+        if (errno == ENXIO && stat(g_trace.path, &st) == 0 && S_ISFIFO(st.st_mode))
+            fault = "a FIFO that no one reads";
+        Report(kTraceVar, std::string(g_trace.path) + ": " + fault);
         return false;
     }
+    // A live reader is waited for as it reads, line by line.
+    fcntl(g_trace.fd, F_SETFL, fcntl(g_trace.fd, F_GETFL) & ~O_NONBLOCK);
     SimSetObserver(TraceOp);
     return true;
 }
@@ -141,6 +170,37 @@ bool SetUpTrace() {
 // A run that stops before SCRSEL starts leaves no trace file of its own.
 void DropTrace() {
     if (g_trace.created) unlink(g_trace.path);
+}
+
+// The state file, its lock and temporary file, the trace, standard output
+// and standard error, as far as they exist: no two may be one file.
+bool OneFileTwice(const StateFile *state, const char *state_path) {
+    std::vector<RunFile> files;
+    auto add = [&files](bool found, const struct stat &st, const std::string &where,
+                        const std::string &as, bool appends, bool console) {
+        if (found) files.push_back(RunFile{where, as, st, appends, console});
+    };
+    struct stat st;
+    if (state != nullptr) {
+        const std::string at = std::string(kStateVar) + ": ";
+        add(stat(state->Target().c_str(), &st) == 0, st, at + state_path, "the state file", false,
+            false);
+        add(lstat(state->LockPath().c_str(), &st) == 0, st, at + state->LockPath(),
+            "the state file's lock", false, false);
+        add(lstat(state->TempPath().c_str(), &st) == 0, st, at + state->TempPath(),
+            "the state file's temporary file", false, false);
+    }
+    if (g_trace.fd >= 0)
+        add(fstat(g_trace.fd, &st) == 0, st, std::string(kTraceVar) + ": " + g_trace.path,
+            std::string("the trace file (") + kTraceVar + ")", true, false);
+    add(fstat(kStdout, &st) == 0, st, "standard output", "standard output",
+        (fcntl(kStdout, F_GETFL) & O_APPEND) != 0, true);
+    add(fstat(kStderr, &st) == 0, st, "standard error", "standard error",
+        (fcntl(kStderr, F_GETFL) & O_APPEND) != 0, true);
+    std::string where, fault;
+    if (!SameFile(files, &where, &fault)) return false;
+    Report(where, fault);
+    return true;
 }
 
 void SayWaiting(const std::string &line) { Report(kStateVar, line); }
@@ -162,9 +222,8 @@ bool LockWaitLimit(double *limit) {
     return true;
 }
 
-// The held-back end of text converted for a terminal, and what is left in
-// standard output's buffer. False when some of it could not be written.
-bool FlushConsole() {
+// The held-back ends of text converted for a terminal.
+void FinishTerminals() {
     for (int handle : {kStdout, kStderr}) {
         Console &c = g_console[handle];
         if (!c.terminal) continue;
@@ -172,17 +231,23 @@ bool FlushConsole() {
         Put(c, rest.data(), rest.size());
         c.terminal.reset();
     }
+}
+
+// Standard output's buffer, written once the machine is saved.
+void FlushStdout() {
     Console &out = g_console[kStdout];
-    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && out.error == 0)
-        out.error = errno != 0 ? errno : EIO;
-    if (out.error == 0) return true;
-    Report("standard output", strerror(out.error));
-    return false;
+    out.buffered = false;
+    Put(out, out.held.data(), out.held.size());
+    out.held.clear();
 }
 
 }  // namespace
 
 int main(int argc, char *argv[]) {
+    // A reader that has gone is a write fault like any other, reported
+    // once the machine is saved, not a signal that ends the run before.
+    signal(SIGPIPE, SIG_IGN);
+    if (!OpenStandardHandles()) return kSimulatorFault;
     bool terminal = SetUpConsole();
 
     // What a user types at a terminal reaches SCRSEL as the CP932 bytes a
@@ -200,38 +265,61 @@ int main(int argc, char *argv[]) {
     if (!LockWaitLimit(&wait.limit)) return kSimulatorFault;
     if (!SetUpTrace()) return kSimulatorFault;
 
-    // Held from before the load until after the save, so that another run
-    // on the same file waits for this one.
+    // Everything that could stop the save is found out before anything is
+    // created; the lock is then held from before the load until after the
+    // save, so that another run on the same file waits for this one.
+    const char *path = Setting(kStateVar);
     std::unique_ptr<StateFile> state;
-    if (const char *path = Setting(kStateVar)) {
+    std::string error;
+    if (path != nullptr) {
         state.reset(new StateFile(path));
-        std::string error;
+        if (!state->Check(&error)) {
+            Report(kStateVar, error);
+            DropTrace();
+            return kSimulatorFault;
+        }
+    }
+    if (OneFileTwice(state.get(), path)) {
+        DropTrace();
+        return kSimulatorFault;
+    }
+    if (state) {
         if (!state->Open(&g_machine, &error, wait)) {
             Report(kStateVar, error);
             DropTrace();
             return kSimulatorFault;
         }
         // Said once, so that a mistyped path shows.
-        if (state->IsNew())
-            Report((std::string("new state file ") + path).c_str(), "the default machine");
+        if (state->IsNew()) Report(std::string("new state file ") + path, "the default machine");
         SimStartRun();
     }
 
     int status = ScrselMain(static_cast<int>(args.size()), core_argv.data());
 
-    // The run is done: what it did to the machine is kept even when some of
-    // its output was lost, and each fault gets its line.
-    if (!FlushConsole()) status = kSimulatorFault;
+    // The run is done: what it did to the machine is kept first, even when
+    // some of its output is lost, and each fault then gets its line.
+    FinishTerminals();
+    std::string save_error;
+    bool saved = !state || state->Save(g_machine, &save_error);
+    state.reset();  // lets the next run in
+    FlushStdout();
+
+    if (g_console[kStdout].error != 0) {
+        Report("standard output", strerror(g_console[kStdout].error));
+        status = kSimulatorFault;
+    }
     if (g_trace.error != 0) {
         Report(kTraceVar, std::string(g_trace.path) + ": " + strerror(g_trace.error));
         status = kSimulatorFault;
     }
-    if (state) {
-        std::string error;
-        if (!state->Save(g_machine, &error)) {
-            Report(kStateVar, error);
-            status = kSimulatorFault;
-        }
+    if (!saved) {
+        Report(kStateVar, save_error);
+        status = kSimulatorFault;
+    }
+    // Last, as any line above may be what could not be written.
+    if (g_console[kStderr].error != 0) {
+        Report("standard error", strerror(g_console[kStderr].error));
+        status = kSimulatorFault;
     }
     return status;
 }

@@ -1,4 +1,5 @@
-// The state file on disk: its load, the lock that makes runs take turns, and the safe save.
+// The state file on disk: its load, the pre-run check, the lock that makes
+// runs take turns, and the safe save.
 #include "host/state_file.h"
 
 #include <errno.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "host/inode_flags.h"
 #include "host/state.h"
 
 namespace {
@@ -36,7 +38,8 @@ std::string Folder(const std::string &path) {
     return path.substr(0, slash);
 }
 
-// Why a file of this kind is no state file; empty for a regular file.
+// Why a file of this kind is none of ours (the state file, its lock, its
+// temporary file); empty for a regular file.
 std::string NotAStateFile(const struct stat &st) {
     if (S_ISREG(st.st_mode)) return std::string();
     return S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
@@ -44,12 +47,18 @@ std::string NotAStateFile(const struct stat &st) {
 
 // The file that path names once every symbolic link on the way is
 // followed, the last one too when it points at nothing yet: a save creates
-// that file and keeps the link.
+// that file and keeps the link. A path that cannot name a file (through a
+// file, "m.state/") fails with the kernel's reason.
 bool FollowLinks(const std::string &path, std::string *target, int *err) {
     std::string p = path;
     for (int links = 0; links <= kMaxLinks; ++links) {
         struct stat st;
-        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        bool found = lstat(p.c_str(), &st) == 0;
+        if (!found && errno != ENOENT) {
+            *err = errno;
+            return false;
+        }
+        if (!found || !S_ISLNK(st.st_mode)) {
             *target = p;
             return true;
         }
@@ -184,60 +193,88 @@ StateFile::StateFile(const std::string &path) : path_(path) {}
 
 StateFile::~StateFile() { Unlock(); }
 
-bool StateFile::Open(SimMachine *m, std::string *error, const LockWait &wait) {
+bool StateFile::Check(std::string *error) {
     int err = 0;
     if (!FollowLinks(path_, &target_, &err)) {
         *error = Where(path_, 0) + strerror(err);
         return false;
     }
     struct stat st;
-    bool exists = stat(target_.c_str(), &st) == 0;
+    bool exists = lstat(target_.c_str(), &st) == 0;  // no link: FollowLinks
     if (exists && !NotAStateFile(st).empty()) {
         *error = Where(path_, 0) + NotAStateFile(st);
         return false;
     }
-
-    // The save renames a new file into the folder, and the lock lives
-    // there too: the folder must be writable before anything else.
-    std::string folder = Folder(target_);
-    struct stat folder_st;
-    err =
-        stat(folder.c_str(), &folder_st) != 0 ? errno : WriteDenied(folder, folder_st, W_OK | X_OK);
-    if (err != 0) {
-        *error = Where(path_, 0) + (exists ? "cannot be written back: " : "cannot be created: ") +
-                 folder + ": " + strerror(err);
+    const char *const kHow = exists ? "cannot be written back: " : "cannot be created: ";
+    if (!exists && !target_.empty() && target_.back() == '/') {  // names a folder that is not there
+        *error = Where(path_, 0) + kHow + strerror(EISDIR);
         return false;
     }
 
+    // The save renames a new file into the folder and removes the old
+    // name, and the lock lives there too: the folder must let all of it.
+    std::string folder = Folder(target_);
+    struct stat folder_st;
+    if (stat(folder.c_str(), &folder_st) != 0)
+        err = errno;
+    else if (!S_ISDIR(folder_st.st_mode))
+        err = ENOTDIR;
+    else if ((err = WriteDenied(folder, folder_st, W_OK | X_OK)) == 0)
+        err = InodeFlagsDeny(folder);
+    if (err != 0) {
+        *error = Where(path_, 0) + kHow + folder + ": " + strerror(err);
+        return false;
+    }
+    if (exists) {
+        if ((err = WriteDenied(target_, st, W_OK)) == 0 &&
+            (err = ReplaceDenied(folder_st, st)) == 0)
+            err = InodeFlagsDeny(target_);
+        if (err != 0) {
+            *error = Where(path_, 0) + kHow + strerror(err);
+            return false;
+        }
+        stat_ = st;
+    }
+
+    // The lock is opened, not replaced: it must only be a file, so that the
+    // open cannot wait (a FIFO) nor lock something else.
+    const std::string lock = LockPath();
+    struct stat lock_st;
+    if (lstat(lock.c_str(), &lock_st) == 0 && !NotAStateFile(lock_st).empty()) {
+        *error = Where(path_, 0) + "cannot lock: " + lock + ": " + NotAStateFile(lock_st);
+        return false;
+    }
+    // Save first removes the temporary file that an interrupted save left,
+    // which is only ever a regular file; in a sticky folder it may be
+    // another user's. Found out now rather than after the run.
+    const std::string temp = TempPath();
+    struct stat temp_st;
+    if (lstat(temp.c_str(), &temp_st) == 0) {
+        std::string fault = NotAStateFile(temp_st);
+        if (fault.empty() &&
+            ((err = ReplaceDenied(folder_st, temp_st)) != 0 || (err = InodeFlagsDeny(temp)) != 0))
+            fault = strerror(err);
+        if (!fault.empty()) {
+            *error = Where(path_, 0) + kHow + temp + ": " + fault;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StateFile::Open(SimMachine *m, std::string *error, const LockWait &wait) {
+    if (!Check(error)) return false;
     if (!Lock(wait, error)) return false;
 
-    // Under the lock: the file as the run before this one left it.
+    // Under the lock: the file as the run before this one left it, checked
+    // again as it is now.
     SimMachine loaded = *m;
     LoadResult result = LoadStateFile(path_, &loaded, &text_, error);
-    if (result == LoadResult::kFailed) {
+    if (result == LoadResult::kFailed || !Check(error)) {
         Unlock();
         return false;
     }
     exists_ = result == LoadResult::kLoaded;
-    if (exists_) {
-        err = stat(target_.c_str(), &stat_) != 0 ? errno : WriteDenied(target_, stat_, W_OK);
-        if (err == 0) err = ReplaceDenied(folder_st, stat_);
-        if (err != 0) {
-            *error = Where(path_, 0) + "cannot be written back: " + strerror(err);
-            Unlock();
-            return false;
-        }
-    }
-    // Save first removes the temporary file that an interrupted save left;
-    // in a sticky folder it may be another user's, which is found out now
-    // rather than after the run.
-    const std::string temp = target_ + ".tmp";
-    struct stat temp_st;
-    if (lstat(temp.c_str(), &temp_st) == 0 && (err = ReplaceDenied(folder_st, temp_st)) != 0) {
-        *error = Where(path_, 0) + "cannot be written back: " + temp + ": " + strerror(err);
-        Unlock();
-        return false;
-    }
     *m = loaded;
     return true;
 }
@@ -262,7 +299,7 @@ bool StateFile::Save(const SimMachine &m, std::string *error, void (*before_rena
 
     // One fixed name, under the lock: what an interrupted save left there
     // is the next save's to replace, so there is never more than one.
-    const std::string temp = target_ + ".tmp";
+    const std::string temp = TempPath();
     if (unlink(temp.c_str()) != 0 && errno != ENOENT) {
         *error = Where(path_, 0) + "cannot write: " + temp + ": " + strerror(errno);
         return false;
@@ -320,15 +357,25 @@ bool StateFile::Save(const SimMachine &m, std::string *error, void (*before_rena
 // waited on gone takes the next one, so that no two runs hold two locks.
 // A run that waits says so once, and gives up when its limit passes.
 bool StateFile::Lock(const LockWait &wait, std::string *error) {
-    const std::string lock = target_ + ".lock";
+    const std::string lock = LockPath();
     struct timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
     bool told = false;
     long pause_ns = 1000000;  // doubled up to 50 ms while the wait goes on
     while (lock_fd_ < 0) {
-        int fd = open(lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+        // O_NONBLOCK: should a FIFO take the place that Check saw free,
+        // the open does not wait for a writer.
+        int fd = open(lock.c_str(),
+                      O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0666);
         if (fd < 0) {
             *error = Where(path_, 0) + "cannot lock: " + lock + ": " + strerror(errno);
+            return false;
+        }
+        struct stat st;
+        std::string fault = fstat(fd, &st) != 0 ? strerror(errno) : NotAStateFile(st);
+        if (!fault.empty()) {
+            *error = Where(path_, 0) + "cannot lock: " + lock + ": " + fault;
+            close(fd);
             return false;
         }
         for (;;) {
@@ -369,7 +416,7 @@ bool StateFile::Lock(const LockWait &wait, std::string *error) {
 void StateFile::Unlock() {
     if (lock_fd_ < 0) return;
     // Removed while still held, so that a run waiting on it sees it gone.
-    unlink((target_ + ".lock").c_str());
+    unlink(LockPath().c_str());
     close(lock_fd_);
     lock_fd_ = -1;
 }

@@ -35,14 +35,28 @@ class StateFile {
     StateFile(const StateFile &) = delete;
     StateFile &operator=(const StateFile &) = delete;
 
-    // Waits for the runs before this one on the same file (as wait says),
-    // then loads it into *m (a missing file leaves *m alone: the default
-    // machine). Fails, with one line in *error and nothing written, when
-    // the wait passes its limit, or the file cannot be loaded or could not
-    // be written back at the end: a file or folder without write
-    // permission counts as protected even for root, and a sticky folder
-    // lets only the owners of the file and of the folder replace it.
+    // Whether the file could be loaded and written back, creating nothing,
+    // not even the lock: one line in *error when not. The path must lead
+    // to a regular file or to none, in a folder; a file or folder without
+    // write permission counts as protected even for root; a sticky folder
+    // lets only the owners of the file and of the folder replace it; an
+    // immutable or append-only file or folder cannot be replaced;
+    // FILE.lock must be a regular file, and FILE.tmp one that this run
+    // may remove. Also follows the links, for Target.
+    bool Check(std::string *error);
+
+    // Check, then waits for the runs before this one on the same file (as
+    // wait says), then loads it into *m (a missing file leaves *m alone:
+    // the default machine) and checks again, under the lock. Fails, with
+    // one line in *error and nothing written, when a check fails, the wait
+    // passes its limit, or the file cannot be loaded.
     bool Open(SimMachine *m, std::string *error, const LockWait &wait = LockWait());
+
+    // After Check: the file itself, links followed, and the two files
+    // beside it that a run creates and removes.
+    const std::string &Target() const { return target_; }
+    std::string LockPath() const { return target_ + ".lock"; }
+    std::string TempPath() const { return target_ + ".tmp"; }
 
     // After Open: whether there was no file, so that Save creates it.
     bool IsNew() const { return !exists_; }
