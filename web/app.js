@@ -59,8 +59,9 @@ const BOOT_TIMEOUT_MS = 30000;
 // may have run no program (DIR, CLS) and waits a moment only.
 const MARK_TURNS = { page: 100, keyboard: 3 };
 const MONITOR_KEY = 'scrsel-monitor';
-// The simulated machine beside DOSBox-X and its trace panel.
-const traceSync = globalThis.scrselTraceSync.startTraceSync(document);
+// The simulated machine beside DOSBox-X and its trace panel; the page
+// goes on without them when their scripts did not load.
+const traceSync = globalThis.scrselTraceSync?.startTraceSync(document) ?? { restart() {}, ready() {}, echoed() {}, exited() {}, settled() {} };
 
 // js-dos key codes (those of GLFW): letters and digits are their ASCII
 // upper-case codes. The PC-98 keyboard takes them as a US one's: "?" is
@@ -358,6 +359,7 @@ async function boot() {
   if (!(await promptBack(started, echo.newlines))) return;
   say(null);
   setState('ready');
+  traceSync.ready();
 }
 
 async function start(message) {

@@ -15,8 +15,8 @@
 //   simulatedMark(machine, status)
 //                               the simulated machine as EXITRC reports one
 //   compareMarks(dosbox, sim)   the fields that differ
-//   startTraceSync(document)    the page's panel: restart, echoed, exited,
-//                               settled (app.js calls them)
+//   startTraceSync(document)    the page's panel: restart, ready, echoed,
+//                               exited, settled (app.js calls them)
 'use strict';
 (function (root) {
   const panel = typeof module === 'object' && module.exports ? require('./trace-panel') : root.scrselTracePanel;
@@ -124,13 +124,21 @@
 
   // --- the panel ------------------------------------------------------------------
 
-  // The page's panel. restart(settings) at each boot; echoed(command, line)
+  // The page's panel. restart(settings) at each boot, ready() when the
+  // machine is ready; echoed(command, line)
   // when a command line's echo is in; exited(command, mark) with each of
   // its exit marks; settled(command) when the page has waited for its mark.
   function startTraceSync(document) {
     const container = document.getElementById('trace');
-    const simulator = root.scrselSimulator.loadSimulator(fetch('scrsel.wasm'));
-    const machines = fetch('machines.json').then((r) => (r.ok ? r.json() : Promise.reject(new Error('machines.json: HTTP ' + r.status))));
+    // fetched once the machine is ready (or with the first command line),
+    // so that the boot has the network and the processor to itself
+    let loaded = null;
+    const load = () =>
+      (loaded ??= {
+        simulator: root.scrselSimulator.loadSimulator(fetch('scrsel.wasm')),
+        machines: fetch('machines.json').then((r) => (r.ok ? r.json() : Promise.reject(new Error('machines.json: HTTP ' + r.status)))),
+      });
+    let items = [];
     let blocks = [];
     let machine = null; // a promise of the state text
     let differs = null; // the first untraced line since the restart
@@ -155,13 +163,15 @@
     }
 
     return {
+      ready() {
+        load();
+      },
       restart(settings) {
         generation++;
         blocks = [];
         differs = null;
-        const items = setupItems(settings);
-        machine = machines.then((files) => machineFor(files, items));
-        machine.catch(() => {});
+        items = setupItems(settings);
+        machine = null;
         queue = Promise.resolve();
         show();
       },
@@ -181,6 +191,8 @@
         const mine = generation;
         queue = queue.then(async () => {
           try {
+            const { simulator, machines } = load();
+            machine ??= machines.then((files) => machineFor(files, items));
             const [sim, state] = await Promise.all([simulator, machine]);
             if (mine !== generation) return;
             const run = sim.run(state, line.tail);
