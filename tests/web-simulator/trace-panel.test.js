@@ -91,7 +91,8 @@ test('the panel: a block per command line, the newest open, one item per operati
   const blocks = ['v', 'i'].map((c) => traceBlock('SCRSEL ' + c, traceOf(profile('default'), c)));
   renderTracePanel(doc, root, blocks);
   assert.deepEqual(root.children.map((d) => [d.tagName, d.open]), [['details', false], ['details', true]]);
-  const [summary, list] = root.children[1].children;
+  const part = (name) => root.children[1].children.find((c) => c.tagName === name);
+  const [summary, list] = [part('summary'), part('ol')];
   assert.equal(summary.children[0].textContent, 'SCRSEL i');
   assert.deepEqual(list.children.map((li) => li.children[0].textContent), blocks[1].ops.map((op) => op.line));
   const gloss = list.children[0].children[1].children;
