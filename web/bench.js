@@ -2,14 +2,17 @@
 // Benchmark of the web page (reported, not tested): time from opening the
 // page to data-state="ready" in headless Chromium on localhost, each run in
 // a browser of its own with a new profile (empty disk cache, as on a first
-// visit), and the bytes the page transfers. Each run also says when the
-// page had its files (the last response's end, from the page's resource
-// timing): what follows is the emulator's start and boot to the prompt.
-// Given several sites (each a folder built by web/build.js, e.g. one of an
-// older commit), it opens them in turn, run by run, so that a busy machine
-// weighs on each alike.
+// visit), and the bytes the page transfers. Each run is a pair: the page
+// as it is, and the page without the trace panel (its files refused, in
+// turns first or second); the page as it is then runs v and i, and the
+// time from each exit status on screen to its trace's verdict on screen
+// is measured (the goal: 50 ms). Each run also says when the page had its
+// files (the last response's end, from the page's resource timing): what
+// follows is the emulator's start and boot to the prompt. Given another
+// site (a folder built by web/build.js, e.g. of an older commit), each run
+// opens that too, so that a busy machine weighs on both alike.
 //
-//   node web/bench.js [RUNS] [SITE...]   (default 5, build-web/; run bash scripts/web --build-only first)
+//   node web/bench.js [RUNS] [OTHER_SITE]   (default 5; run bash scripts/web --build-only first)
 // CHROMIUM names the browser (default /usr/bin/chromium).
 
 const fs = require('fs');
@@ -17,14 +20,12 @@ const path = require('path');
 const { serve } = require('./serve');
 
 const SITE = path.join(__dirname, '..', 'build-web');
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // What a fresh clone lacks, each with the command that makes it: one line
 // and status 2, before anything starts.
-function missing(sites) {
-  for (const site of sites) {
-    if (!fs.existsSync(path.join(site, 'index.html'))) return 'no site in ' + site + '; run bash scripts/web --build-only first';
-  }
+function missing(other) {
+  if (!fs.existsSync(path.join(SITE, 'index.html'))) return 'no site in build-web/; run bash scripts/web --build-only first';
+  if (other && !fs.existsSync(path.join(other, 'index.html'))) return 'no site in ' + other;
   try {
     require.resolve('puppeteer-core', { paths: [path.join(__dirname, 'test')] });
   } catch {
@@ -35,11 +36,30 @@ function missing(sites) {
 
 // A new profile each time: an incognito context would keep its cache in
 // memory, which holds no entry as large as the emulator.
-async function openOnce(url) {
+const PANEL_FILES = /\/(scrsel\.wasm|simulator\.js|trace-panel\.js|trace-sync\.js|machines\.json)$/;
+
+// In the page: the moment each exit status and each trace verdict is
+// shown, from a MutationObserver set before the page's scripts run.
+function watchPanel() {
+  globalThis.shownAt = [];
+  new MutationObserver(() => {
+    const exit = document.querySelector('#exits li output');
+    const block = document.querySelector('#trace .trace-block:last-child');
+    const now = performance.now();
+    if (exit && exit.textContent !== '' && !shownAt.some((s) => s.exit === exit)) shownAt.push({ exit, exitAt: now });
+    const last = shownAt[shownAt.length - 1];
+    if (last && !last.traceAt && block && ['agree', 'mismatch', 'no-exit'].includes(block.dataset.verdict)) last.traceAt = now;
+  }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+}
+
+async function openOnce(url, { panel = true, commands = [] } = {}) {
   const { launchChromium } = require('./test/chromium');
   const browser = await launchChromium();
   const version = await browser.version();
   const page = await browser.newPage();
+  await page.setRequestInterception(true);
+  page.on('request', (req) => (!panel && PANEL_FILES.test(new URL(req.url()).pathname) ? req.abort() : req.continue()));
+  await page.evaluateOnNewDocument(`(${watchPanel})()`);
   const cdp = await page.createCDPSession();
   await cdp.send('Network.enable');
   const requests = new Map();
@@ -57,42 +77,63 @@ async function openOnce(url) {
     files: Math.max(...performance.getEntriesByType('resource').map((e) => e.responseEnd)),
     ready: performance.now(),
   }));
-  await browser.close();
   if (state !== 'ready') throw new Error('the page ended in state ' + state);
-  return { ms, files: ms - (ready - files), version, requests: [...requests.values()] };
+  const traceMs = [];
+  for (const [i, letter] of commands.entries()) {
+    await page.click('[data-command="' + letter + '"]');
+    await page.waitForFunction((n) => document.body.dataset.state === 'ready' && shownAt.length === n && shownAt[n - 1].traceAt, { polling: 10, timeout: 60000 }, i + 1);
+    traceMs.push(await page.evaluate((n) => shownAt[n].traceAt - shownAt[n].exitAt, i));
+  }
+  await browser.close();
+  return { ms, files: ms - (ready - files), version, requests: [...requests.values()], traceMs };
 }
 
 async function main() {
-  const runs = Number(process.argv[2] || 5);
-  const dirs = process.argv.length > 3 ? process.argv.slice(3).map((d) => path.resolve(d)) : [SITE];
-  const lack = missing(dirs);
+  const otherDir = process.argv[3] && path.resolve(process.argv[3]);
+  const lack = missing(otherDir);
   if (lack) {
     console.error('bench: ' + lack);
     process.exit(2);
   }
-  const sites = [];
+  const runs = Number(process.argv[2] || 5);
+  const site = await serve(SITE);
+  const other = otherDir && (await serve(otherDir));
   try {
-    for (const dir of dirs) sites.push({ dir, server: await serve(dir), results: [] });
+    const results = [];
+    const without = [];
+    const others = [];
+    const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
     for (let i = 0; i < runs; i++) {
-      for (const site of sites) {
-        const r = await openOnce(site.server.url);
-        if (i === 0 && site === sites[0]) console.log('browser: ' + r.version);
-        site.results.push(r);
-        console.log(site.dir + ' run ' + (i + 1) + ': ready after ' + r.ms.toFixed(0) + ' ms, its files after ' + r.files.toFixed(0) + ' ms');
+      const bare = () => openOnce(site.url, { panel: false });
+      const full = () => openOnce(site.url, { commands: ['v', 'i'] });
+      const [r, b] = i % 2 ? [await full(), await bare()] : [...(await bare().then(async (x) => [await full(), x]))];
+      if (i === 0) console.log('browser: ' + r.version + ', site ' + site.url);
+      results.push(r);
+      without.push(b);
+      console.log(`run ${i + 1}: ready after ${r.ms.toFixed(0)} ms (its files after ${r.files.toFixed(0)} ms), without the panel ${b.ms.toFixed(0)} ms; trace after exit status: v ${r.traceMs[0].toFixed(1)} ms, i ${r.traceMs[1].toFixed(1)} ms`);
+      if (other) {
+        const o = await openOnce(other.url);
+        others.push(o);
+        console.log(`  ${otherDir}: ready after ${o.ms.toFixed(0)} ms (its files after ${o.files.toFixed(0)} ms)`);
       }
     }
-    for (const { dir, server, results } of sites) {
-      console.log(dir + ' (' + server.url + ')');
-      const ms = median(results.map((r) => r.ms));
-      const files = median(results.map((r) => r.files));
-      console.log('  median: ready after ' + ms.toFixed(0) + ' ms (goal: 1500 ms or less), its files after ' + files.toFixed(0) + ' ms');
-      const first = results[0].requests;
-      const total = first.reduce((sum, r) => sum + r.bytes, 0);
-      console.log('  transferred: ' + total + ' bytes in ' + first.length + ' responses (goal: 2.3 MB or less)');
-      for (const r of first) console.log('    ' + String(r.status).padEnd(4) + String(r.bytes).padStart(9) + '  ' + r.url.replace(server.url, '/'));
+    const times = results.map((r) => r.ms);
+    console.log('median: ' + median(times).toFixed(0) + ' ms, its files after ' + median(results.map((r) => r.files)).toFixed(0) + ' ms (goal: 1500 ms or less)');
+    if (other) {
+      const bytes = others[0].requests.reduce((sum, r) => sum + r.bytes, 0);
+      console.log(`${otherDir}: median ${median(others.map((o) => o.ms)).toFixed(0)} ms, its files after ${median(others.map((o) => o.files)).toFixed(0)} ms; ${bytes} bytes in ${others[0].requests.length} responses`);
     }
+    const diffs = results.map((r, i) => r.ms - without[i].ms);
+    console.log(`without the panel: median ${median(without.map((r) => r.ms)).toFixed(0)} ms; paired difference (with - without): median ${median(diffs).toFixed(0)} ms, ${diffs.filter((d) => d <= 0).length} of ${runs} pairs no slower (goal: no worse)`);
+    const trace = results.flatMap((r) => r.traceMs);
+    console.log(`trace verdict after exit status: median ${median(trace).toFixed(1)} ms, most ${Math.max(...trace).toFixed(1)} ms over ${trace.length} commands (goal: 50 ms)`);
+    const first = results[0].requests;
+    const total = first.reduce((sum, r) => sum + r.bytes, 0);
+    console.log('transferred: ' + total + ' bytes in ' + first.length + ' responses (goal: 2.3 MB or less)');
+    for (const r of first) console.log('  ' + String(r.status).padEnd(4) + String(r.bytes).padStart(9) + '  ' + r.url.replace(site.url, '/'));
   } finally {
-    for (const site of sites) await site.server.close();
+    await site.close();
+    await other?.close();
   }
 }
 
