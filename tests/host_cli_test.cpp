@@ -24,6 +24,7 @@
 #include "host/state.h"
 #include "host/state_file.h"
 #include "scratch_dir.h"
+#include "state_faults.h"
 
 extern char **environ;
 
@@ -223,25 +224,24 @@ TEST_F(SimHost, Port6aHoldsTheBytesOfTheLastRunOnly) {
     EXPECT_EQ(Key("port.6a"), "");
 }
 
+// Each fault of tests/state_faults.h, which the parser's test also runs,
+// and a folder where the file should be: one line that names the file and
+// the fault, and nothing run, written or left beside it.
 TEST_F(SimHost, BadStateFileStopsTheRunAndIsLeftAlone) {
-    const struct {
-        const char *name;
-        std::string text;
-        const char *fault;
-    } kCases[] = {
-        {"truncated line", "bios.045c = 40\ncrt.mo", ": line 2: expected \"key = value\""},
-        {"bad hex", "crt.mode = 3z\n", ": line 1: crt.mode: \"3z\" is not a hexadecimal byte"},
-        {"unknown key", "# x\ncrt.modes = 32\n", ": line 2: unknown key \"crt.modes\""},
-        {"value too wide", "dos.0112 = 1d1\n", ": line 1: dos.0112: \"1d1\" is too wide"},
-        {"value out of range", "crt.colors = 8\n", ": line 1: crt.colors: \"8\" is not 16 or 256"},
-        {"binary garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), ": line 1: not UTF-8"},
-        {"empty file", "", ": empty file"},
-        {"a directory", "", ": is a directory"},
+    struct Case {
+        std::string name, text;
+        bool directory;
+        std::string fault;  // after "PATH: "
     };
-    for (const auto &c : kCases) {
+    std::vector<Case> cases;
+    for (const StateFaultCase &c : kStateFaults) {
+        std::string at = c.line == 0 ? "" : "line " + std::to_string(c.line) + ": ";
+        cases.push_back({c.name, c.text, false, at + c.what});
+    }
+    cases.push_back({"a directory", "", true, "is a directory"});
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        bool directory = std::string(c.name) == "a directory";
-        if (directory) {
+        if (c.directory) {
             ASSERT_EQ(mkdir(state_.c_str(), 0755), 0);
         } else {
             WriteFile(state_, c.text);
@@ -249,9 +249,8 @@ TEST_F(SimHost, BadStateFileStopsTheRunAndIsLeftAlone) {
         Result r = Run({"v"}, {{"PC98_SIM_STATE", state_}, {"PC98_SIM_TRACE", dir_ + "/t"}});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err.rfind("scrsel: PC98_SIM_STATE: " + state_ + c.fault, 0), 0u) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
-        if (directory) {
+        EXPECT_EQ(r.err, "scrsel: PC98_SIM_STATE: " + state_ + ": " + c.fault + "\n");
+        if (c.directory) {
             struct stat st;
             EXPECT_TRUE(stat(state_.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
             rmdir(state_.c_str());
