@@ -1,5 +1,7 @@
 // The host program as a user runs it: scrsel as a subprocess, with the
 // simulator's environment variables, its state file, trace and console.
+// Where a save of the state file is also checked through the StateFile API,
+// one table drives both.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -99,6 +101,26 @@ struct Launch {
     void (*in_child)() = nullptr;  // runs in the child just before the exec
 };
 
+// Where a save of the state file is made: through the StateFile API in the
+// test's own code, or by the program as a user runs it.
+enum class Level { kStateFile, kProgram };
+
+// The values that v changes on the default machine, for a save at the
+// StateFile level that leaves the file as the program's v does.
+void AsVLeavesIt(SimMachine *m) {
+    m->crt_mode = 0x32;
+    m->crt_scan = 0x0c;
+    m->dos_0112 = 0x1d;
+}
+
+// For in_child: no file may grow, as a shell's `ulimit -f 0` leaves it, so
+// that the first byte written ends the process.
+void NoGrowth() {
+    signal(SIGXFSZ, SIG_DFL);
+    rlimit none = {0, 0};
+    setrlimit(RLIMIT_FSIZE, &none);
+}
+
 // A fresh folder per test; scrsel runs in it with stdout and stderr
 // redirected to files.
 class SimHost : public ScratchDirTest {
@@ -153,6 +175,32 @@ class SimHost : public ScratchDirTest {
     // One run on the machine in the state file.
     Result RunOn(const std::string &command) const {
         return Run({command}, {{"PC98_SIM_STATE", state_}});
+    }
+
+    // One save of the machine in the state file, in a child process and at
+    // either level: the StateFile API (open, change what v changes, save,
+    // with before_rename as Save's hook) or the program (v). in_child runs
+    // first in the child.
+    pid_t StartSave(Level level, void (*in_child)() = nullptr,
+                    void (*before_rename)() = nullptr) const {
+        if (level == Level::kProgram)
+            return Spawn({"v"}, {{"PC98_SIM_STATE", state_}}, "/dev/null", "/dev/null", in_child);
+        pid_t child = fork();
+        if (child == 0) {
+            if (in_child != nullptr) in_child();
+            bool saved = false;
+            {
+                StateFile file(state_);  // let go before the exit
+                SimMachine m;
+                std::string error;
+                if (file.Open(&m, &error)) {
+                    AsVLeavesIt(&m);
+                    saved = file.Save(m, &error, before_rename);
+                }
+            }
+            _exit(saved ? 0 : 1);
+        }
+        return child;
     }
 
     // The value of a key as the state file holds it now.
@@ -397,29 +445,42 @@ TEST_F(SimHost, ConcurrentRunsOnOneFileTakeTurns) {
     EXPECT_EQ(Entries().size(), static_cast<size_t>(kPairs)) << "no lock or temporary file is left";
 }
 
-// A save cut short (here: no file may grow, so the first write of the new
-// text ends the process) leaves the old file whole and one temporary file,
-// which the next save replaces.
+// A save cut short, killed just before the rename (the StateFile's hook for
+// it) or ended by the first byte of the new text (NoGrowth), leaves the old
+// file whole and one temporary file, however often; the next save replaces
+// it and clears up. At both levels: the program has no hook, but the same
+// limit ends it.
 TEST_F(SimHost, SaveCutShortLeavesTheOldFileAndOneTemporaryFile) {
     const std::string kText = "# mine\ncrt.mode = 21\n";
-    WriteFile(state_, kText);
-    Launch no_growth;
-    no_growth.out = "/dev/null";
-    no_growth.in_child = [] {
-        signal(SIGXFSZ, SIG_DFL);  // as a shell's `ulimit -f 0` would find it
-        rlimit none = {0, 0};
-        setrlimit(RLIMIT_FSIZE, &none);
+    const struct {
+        const char *name;
+        Level level;
+        void (*in_child)();
+        void (*before_rename)();
+        int signal;  // that ends the save
+    } kCases[] = {
+        {"StateFile, killed before the rename", Level::kStateFile, nullptr, [] { raise(SIGKILL); },
+         SIGKILL},
+        {"StateFile, no file may grow", Level::kStateFile, NoGrowth, nullptr, SIGXFSZ},
+        {"the program, no file may grow", Level::kProgram, NoGrowth, nullptr, SIGXFSZ},
     };
-    for (int run = 0; run < 3; ++run) {
-        SCOPED_TRACE(run);
-        Result r = Run({"v"}, {{"PC98_SIM_STATE", state_}}, no_growth);
-        EXPECT_EQ(r.signal, SIGXFSZ);
-        EXPECT_EQ(ReadFile(state_), kText);
-        EXPECT_EQ(Entries(), (std::vector<std::string>{"m.state", "m.state.lock", "m.state.tmp"}));
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(state_, kText);
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE(run);
+            Result r = Wait(StartSave(c.level, c.in_child, c.before_rename));
+            EXPECT_EQ(r.signal, c.signal);
+            EXPECT_EQ(ReadFile(state_), kText);
+            // The lock stays too: the run that was cut short could not remove it.
+            EXPECT_EQ(Entries(),
+                      (std::vector<std::string>{"m.state", "m.state.lock", "m.state.tmp"}));
+        }
+        EXPECT_EQ(Wait(StartSave(c.level)).status, 0);
+        EXPECT_EQ(ReadFile(state_), "# mine\ncrt.mode = 32\ncrt.scan = 0c\ndos.0112 = 1d\n");
+        EXPECT_EQ(Entries(), std::vector<std::string>{"m.state"}) << "the next save clears up";
+        unlink(state_.c_str());
     }
-    EXPECT_EQ(RunOn("v").status, 0);
-    EXPECT_EQ(ReadFile(state_), "# mine\ncrt.mode = 32\ncrt.scan = 0c\ndos.0112 = 1d\n");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"m.state"});
 }
 
 // A file or folder without write permission is refused before SCRSEL runs.
@@ -543,46 +604,88 @@ TEST_F(SimHost, ImmutableAndAppendOnlyAreRefusedBeforeTheRun) {
     }
 }
 
+// A save through links writes the file where the last link points, and the
+// links stay. The file it replaces, another user's and hand-edited (CR LF, a
+// byte order mark), is replaced, not written over, and keeps its owner,
+// group and mode (another user's only where this process may give a file
+// away) and its layout: only the values that changed are rewritten.
 TEST_F(SimHost, SaveKeepsOwnerModeLinksAndLayout) {
-    // A dangling link: the file is created where it points, the link stays.
-    ASSERT_EQ(symlink("real.state", state_.c_str()), 0);
-    EXPECT_EQ(RunOn("v").status, 0);
-    const std::string real = dir_ + "/real.state";
-    struct stat st;
-    ASSERT_EQ(lstat(state_.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_NE(ReadFile(real).find("\ncrt.mode = 32\n"), std::string::npos);
-
-    // Another user's hand-edited file, with CR LF and a byte order mark: as
-    // root the run gives it back to its owner, with its mode, and changes
-    // the three values that v changes and nothing else.
     const std::string kBefore =
         "\xef\xbb\xbf# my machine\r\n"
         "crt.mode = 21    # 640x400\r\n"
         "crt.scan=08\r\n"
         "\r\n"
         "tt.resident = no\r\n";
-    WriteFile(real, kBefore);
-    ASSERT_EQ(chmod(real.c_str(), 0604), 0);
-    if (geteuid() == 0) {
-        ASSERT_EQ(chown(real.c_str(), 65534, 65534), 0);
+    const std::string kAfter =
+        "\xef\xbb\xbf# my machine\r\n"
+        "crt.mode = 32    # 640x400\r\n"
+        "crt.scan=0c\r\n"
+        "\r\n"
+        "tt.resident = no\r\n"
+        "dos.0112 = 1d\r\n";
+    const struct {
+        const char *name;
+        Level level;
+        std::vector<std::pair<std::string, std::string>> links;  // name, what it points to
+        std::string real;                                        // where the links end
+        std::vector<std::string> entries, in_sub;                // the folder and sub/ after
+    } kCases[] = {
+        {"the program, through a dangling link",
+         Level::kProgram,
+         {{"m.state", "real.state"}},
+         "real.state",
+         {"m.state", "real.state", "sub"},
+         {}},
+        {"StateFile, through a chain of two links, the last dangling",
+         Level::kStateFile,
+         {{"m.state", "middle.state"}, {"middle.state", "sub/real.state"}},
+         "sub/real.state",
+         {"m.state", "middle.state", "sub"},
+         {"real.state"}},
+    };
+    SimMachine after_v;
+    AsVLeavesIt(&after_v);
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
+        for (const auto &link : c.links)
+            ASSERT_EQ(symlink(link.second.c_str(), (dir_ + "/" + link.first).c_str()), 0);
+        auto links_stay = [&] {
+            for (const auto &link : c.links) {
+                struct stat st;
+                EXPECT_TRUE(lstat((dir_ + "/" + link.first).c_str(), &st) == 0 &&
+                            S_ISLNK(st.st_mode))
+                    << link.first;
+            }
+        };
+        const std::string real = dir_ + "/" + c.real;
+        EXPECT_EQ(Wait(StartSave(c.level)).status, 0);
+        EXPECT_EQ(ReadFile(real), FormatState(after_v)) << "created where the links end";
+        links_stay();
+
+        WriteFile(real, kBefore);
+        ASSERT_EQ(chmod(real.c_str(), 0604), 0);
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(real.c_str(), 65534, 65534), 0);
+        }
+        struct stat before;
+        ASSERT_EQ(stat(real.c_str(), &before), 0);
+        EXPECT_EQ(Wait(StartSave(c.level)).status, 0);
+        EXPECT_EQ(ReadFile(real), kAfter);
+        struct stat after;
+        ASSERT_EQ(stat(real.c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written over";
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode & 07777, 0604u);
+        links_stay();
+        EXPECT_EQ(Entries(), c.entries) << "no lock or temporary file is left";
+        EXPECT_EQ(Entries(dir_ + "/sub"), c.in_sub);
+
+        unlink(real.c_str());
+        for (const auto &link : c.links) unlink((dir_ + "/" + link.first).c_str());
+        ASSERT_EQ(rmdir((dir_ + "/sub").c_str()), 0);
     }
-    struct stat before;
-    ASSERT_EQ(stat(real.c_str(), &before), 0);
-    EXPECT_EQ(RunOn("v").status, 0);
-    EXPECT_EQ(ReadFile(real),
-              "\xef\xbb\xbf# my machine\r\n"
-              "crt.mode = 32    # 640x400\r\n"
-              "crt.scan=0c\r\n"
-              "\r\n"
-              "tt.resident = no\r\n"
-              "dos.0112 = 1d\r\n");
-    struct stat after;
-    ASSERT_EQ(stat(real.c_str(), &after), 0);
-    EXPECT_EQ(after.st_uid, before.st_uid);
-    EXPECT_EQ(after.st_gid, before.st_gid);
-    EXPECT_EQ(after.st_mode & 07777, 0604u);
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"m.state", "real.state"}));
 }
 
 // A trace or standard output that cannot be written: one line each on

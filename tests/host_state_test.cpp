@@ -1,10 +1,8 @@
 // The state file of the simulated machine: parser, writers, loading and the
 // safe save.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -248,15 +246,6 @@ class SimStateFile : public ScratchDirTest {
     void Write(const std::string &text) const { WriteFile(path_, text); }
     std::string Read() const { return ReadFile(path_); }
 
-    // One run on the file: open it into *m, set the screen mode, save.
-    void RunSettingMode(SimMachine *m, unsigned char mode) {
-        std::string error;
-        StateFile file(path_);
-        ASSERT_TRUE(file.Open(m, &error)) << error;
-        m->crt_mode = mode;
-        ASSERT_TRUE(file.Save(*m, &error)) << error;
-    }
-
     std::string path_;
 };
 
@@ -328,70 +317,6 @@ TEST_F(SimStateFile, SaveCreatesAMissingFileFromTheMachine) {
     }
     EXPECT_EQ(Read(), FormatState(m));
     EXPECT_EQ(Entries(), std::vector<std::string>{"m.state"}) << "no lock or temporary file";
-}
-
-TEST_F(SimStateFile, SaveFollowsLinksAndKeepsOwnerGroupAndMode) {
-    // A chain of two links, the last one dangling: the file is created where
-    // it ends, and both links stay.
-    ASSERT_EQ(symlink("middle.state", path_.c_str()), 0);
-    ASSERT_EQ(symlink("sub/real.state", (dir_ + "/middle.state").c_str()), 0);
-    ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
-    const std::string real = dir_ + "/sub/real.state";
-    SimMachine m;
-    ASSERT_NO_FATAL_FAILURE(RunSettingMode(&m, 0x32));
-    EXPECT_EQ(ReadFile(real), FormatState(m));
-    struct stat st;
-    ASSERT_EQ(lstat(path_.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-
-    // Owner, group and mode as they were (another user's only where this
-    // process may give a file away).
-    ASSERT_EQ(chmod(real.c_str(), 0604), 0);
-    bool root = geteuid() == 0;
-    if (root) {
-        ASSERT_EQ(chown(real.c_str(), 65534, 65534), 0);
-    }
-    struct stat before;
-    ASSERT_EQ(stat(real.c_str(), &before), 0);
-    ASSERT_NO_FATAL_FAILURE(RunSettingMode(&m, 0x21));
-    struct stat after;
-    ASSERT_EQ(stat(real.c_str(), &after), 0);
-    EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written over";
-    EXPECT_EQ(after.st_mode & 07777, 0604u);
-    EXPECT_EQ(after.st_uid, before.st_uid);
-    EXPECT_EQ(after.st_gid, before.st_gid);
-    EXPECT_NE(ReadFile(real).find("\ncrt.mode = 21\n"), std::string::npos);
-}
-
-TEST_F(SimStateFile, InterruptedSavesLeaveTheOldFileAndOneTemporaryFile) {
-    const std::string old_text = "# the old machine\ncrt.mode = 21\n";
-    Write(old_text);
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            StateFile file(path_);
-            SimMachine m;
-            std::string error;
-            if (!file.Open(&m, &error)) _exit(1);
-            m.crt_mode = 0x32;
-            file.Save(m, &error, [] { raise(SIGKILL); });
-            _exit(0);  // not reached: the hook kills the process
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        EXPECT_EQ(WTERMSIG(status), SIGKILL);
-        EXPECT_EQ(Read(), old_text);
-        // The new machine waits in the one temporary file, beside the lock
-        // that the killed run could not remove.
-        EXPECT_EQ(Entries(), (std::vector<std::string>{"m.state", "m.state.lock", "m.state.tmp"}));
-    }
-    SimMachine m;
-    ASSERT_NO_FATAL_FAILURE(RunSettingMode(&m, 0x33));
-    EXPECT_EQ(Read(), "# the old machine\ncrt.mode = 33\n");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"m.state"}) << "the next run clears up";
 }
 
 // The size limit holds for the file and for what a run adds to it: a file
