@@ -219,12 +219,10 @@ class SimHost : public ScratchDirTest {
     std::string state_;
 };
 
-const std::string kClear = "\x1b[2J";
-
 TEST_F(SimHost, ModeCommandsLastIntoTheNextRun) {
     Result v = RunOn("v");
     EXPECT_EQ(v.status, 0);
-    EXPECT_EQ(v.out, kClear);
+    EXPECT_EQ(v.out, Expected("clear-screen.txt"));
     EXPECT_EQ(Key("crt.mode"), "32");
     EXPECT_EQ(Key("crt.scan"), "0c");
     EXPECT_EQ(Key("dos.0112"), "1d");
@@ -239,7 +237,7 @@ TEST_F(SimHost, ModeCommandsLastIntoTheNextRun) {
 
     Result n = RunOn("n");
     EXPECT_EQ(n.status, 0);
-    EXPECT_EQ(n.out, kClear);
+    EXPECT_EQ(n.out, Expected("clear-screen.txt"));
     EXPECT_EQ(Key("crt.mode"), "21");
     EXPECT_EQ(Key("crt.scan"), "08");
     EXPECT_EQ(Key("dos.0112"), "18");
@@ -253,7 +251,7 @@ TEST_F(SimHost, WithoutAStateFileEachRunStartsAfresh) {
         SCOPED_TRACE(run);
         Result v = Run({"v"}, {});
         EXPECT_EQ(v.status, 0);
-        EXPECT_EQ(v.out, kClear);
+        EXPECT_EQ(v.out, Expected("clear-screen.txt"));
     }
     EXPECT_TRUE(Entries().empty()) << "nothing is written";
 }
@@ -950,7 +948,8 @@ TEST_F(SimHost, TerminalArgumentsAndClearScreen) {
 
     // The clear screen homes the cursor on a terminal (redirected output
     // keeps SCRSEL's bytes: ModeCommandsLastIntoTheNextRun).
-    EXPECT_EQ(RunOnTerminal({"v"}, {{"LC_ALL", "C.UTF-8"}}), "\x1b[2J\x1b[H");
+    EXPECT_EQ(RunOnTerminal({"v"}, {{"LC_ALL", "C.UTF-8"}}),
+              Expected("clear-screen.txt") + "\x1b[H");
 }
 
 // --- Runs that cannot go ahead as asked: a new file, a file that could not
@@ -999,7 +998,7 @@ TEST_F(SimHost, StickyFolderIsCheckedBeforeTheRun) {
         EXPECT_EQ(r.err, c.err);
         if (c.err.empty()) {
             EXPECT_EQ(r.status, 0);
-            EXPECT_EQ(r.out, kClear);
+            EXPECT_EQ(r.out, Expected("clear-screen.txt"));
             EXPECT_NE(ReadFile(file).find("\ncrt.mode = 32\n"), std::string::npos);
         } else {
             EXPECT_EQ(r.status, 2);
@@ -1122,7 +1121,8 @@ TEST_F(SimHost, OutputThatNobodyReadsHoldsUpItsOwnRunOnly) {
     std::string out = Drain(pipe_fds[0]);
     close(pipe_fds[0]);
     EXPECT_EQ(Wait(stuck).status, 0);
-    EXPECT_EQ(out.substr(out.size() - kClear.size()), kClear);
+    const std::string clear = Expected("clear-screen.txt");
+    EXPECT_EQ(out.substr(out.size() - clear.size()), clear);
 }
 
 // A trace read as it is written: a FIFO with a reader, a pipe as
