@@ -1,9 +1,10 @@
 'use strict';
 // The browser build's budgets: the bytes the page fetches for the
-// simulator (scrsel.wasm, its glue web/simulator.js and the trace panel
-// web/trace-panel.js), raw and with brotli at its best, against the 30 KB
-// target; the time to compile and start the module; and the time of one
-// run of `v` and of `i` under Node. Builds the wasm preset first.
+// simulator and its panel (scrsel.wasm, its glue web/simulator.js, the
+// trace panel web/trace-panel.js and web/trace-sync.js), raw and with
+// brotli at its best, against the 30 KB target; the time to compile and
+// start the module; and the time of one run of `v` and of `i` under Node.
+// Builds the wasm preset first.
 //
 //   node bench/wasm.js [RUNS]     (default 2000 runs of each command)
 
@@ -15,7 +16,7 @@ const { loadSimulator } = require('../web/simulator');
 
 const ROOT = path.join(__dirname, '..');
 const WASM = path.join(ROOT, 'build', 'wasm', 'scrsel.wasm');
-const FILES = [WASM, path.join(ROOT, 'web', 'simulator.js'), path.join(ROOT, 'web', 'trace-panel.js')];
+const FILES = [WASM, ...['simulator.js', 'trace-panel.js', 'trace-sync.js'].map((f) => path.join(ROOT, 'web', f))];
 const TARGET_BROTLI = 30 * 1024;
 
 const runs = Number(process.argv[2] || 2000);

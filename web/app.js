@@ -59,9 +59,13 @@ const BOOT_TIMEOUT_MS = 30000;
 // may have run no program (DIR, CLS) and waits a moment only.
 const MARK_TURNS = { page: 100, keyboard: 3 };
 const MONITOR_KEY = 'scrsel-monitor';
+// The simulated machine beside DOSBox-X and its trace panel; the page
+// goes on without them when their scripts did not load.
+const traceSync = globalThis.scrselTraceSync?.startTraceSync(document) ?? { restart() {}, ready() {}, echoed() {}, exited() {}, settled() {} };
 
 // js-dos key codes (those of GLFW): letters and digits are their ASCII
-// upper-case codes. On the PC-98 keyboard "?" is Shift and "/", as on a US one.
+// upper-case codes. The PC-98 keyboard takes them as a US one's: "?" is
+// Shift and "/", ":" Shift and ";", ">" Shift and ".".
 const KEY = { shift: 340, enter: 257, backspace: 259, right: 262, left: 263, down: 264, up: 265 };
 const NAMED_KEYS = {
   Enter: [KEY.enter],
@@ -74,6 +78,14 @@ const NAMED_KEYS = {
   '-': [45],
   '/': [47],
   '?': [KEY.shift, 47],
+  '.': [46],
+  ',': [44],
+  ';': [59],
+  ':': [KEY.shift, 59],
+  '\\': [92],
+  '|': [KEY.shift, 92],
+  '>': [KEY.shift, 46],
+  '<': [KEY.shift, 44],
 };
 
 // The key codes that type one character or press one named key, or null.
@@ -114,11 +126,13 @@ function fail(err, message = 'stopped') {
 
 // --- the screen ---------------------------------------------------------------
 
-// The largest whole scale that fits beside the controls and in the
-// window's height.
+// The largest whole scale that fits beside the other column (at least
+// --side wide, none on a narrow window) and in the window's height.
 function fitScreen() {
   const main = $('main');
-  const room = main.clientWidth - $('.controls').offsetWidth - parseFloat(getComputedStyle(main).columnGap);
+  const style = getComputedStyle(main);
+  const side = parseFloat(style.getPropertyValue('--side'));
+  const room = main.clientWidth - (side ? side + parseFloat(style.columnGap) : 0);
   const across = room / canvas.width;
   const down = (innerHeight - 120) / canvas.height;
   const scale = Math.max(1, Math.floor(Math.min(across, down)));
@@ -292,7 +306,10 @@ async function markIn(machine, command, turns) {
 function onMark(machine, mark, command) {
   if (machine !== ci) return;
   scanRate(String(mark.khz));
-  if (command && mark.status !== null) showExit(command);
+  if (command && mark.status !== null) {
+    showExit(command);
+    traceSync.exited(command, mark);
+  }
 }
 
 async function boot() {
@@ -315,6 +332,7 @@ async function boot() {
   document.body.dataset.tt = settings.drivers.includes('TT.COM') ? 'yes' : 'no';
   document.body.dataset.bios = settings.egc ? 'yes' : 'no';
   $('#exits').replaceChildren();
+  traceSync.restart(settings);
   scanRate(undefined);
   emulators.pathPrefix = new URL('emulators/', location.href).href;
   const files = DOS_FILES.map((name) => ({ path: name, contents: dosFiles[name].slice() }));
@@ -324,6 +342,7 @@ async function boot() {
   echo = new globalThis.ConsoleEcho(readMarks, {
     onMark: (mark, command) => onMark(started, mark, command),
     onLine: (line) => (booted ||= line.includes(READY_MARK)),
+    onCommand: (command, line) => started === ci && traceSync.echoed(command, line),
   });
   const events = ci.events();
   events.onFrameSize((width, height) => started === ci && frameSize(width, height));
@@ -340,6 +359,7 @@ async function boot() {
   if (!(await promptBack(started, echo.newlines))) return;
   say(null);
   setState('ready');
+  traceSync.ready();
 }
 
 async function start(message) {
@@ -402,7 +422,11 @@ function typeKeys(keys, endsCommand = false, line = null) {
       const turns = line === null ? MARK_TURNS.keyboard : MARK_TURNS.page;
       promptBack(machine, count)
         .then((back) => back && markIn(machine, command, turns))
-        .then((back) => back && setState('ready'), fail);
+        .then((back) => {
+          if (!back) return;
+          if (command.status === null) traceSync.settled(command);
+          setState('ready');
+        }, fail);
     }
   }).catch(fail);
 }

@@ -2,7 +2,11 @@
 // Benchmark of the web page (reported, not tested): time from opening the
 // page to data-state="ready" in headless Chromium on localhost, each run in
 // a browser of its own with a new profile (empty disk cache, as on a first
-// visit), and the bytes the page transfers.
+// visit), and the bytes the page transfers. Each run is a pair: the page
+// as it is, and the page without the trace panel (its files refused, in
+// turns first or second); the page as it is then runs v and i, and the
+// time from each exit status on screen to its trace's verdict on screen
+// is measured (the goal: 50 ms).
 //
 //   node web/bench.js [RUNS]      (default 5; run bash scripts/web --build-only first)
 // CHROMIUM names the browser (default /usr/bin/chromium).
@@ -27,11 +31,30 @@ function missing() {
 
 // A new profile each time: an incognito context would keep its cache in
 // memory, which holds no entry as large as the emulator.
-async function openOnce(url) {
+const PANEL_FILES = /\/(scrsel\.wasm|simulator\.js|trace-panel\.js|trace-sync\.js|machines\.json)$/;
+
+// In the page: the moment each exit status and each trace verdict is
+// shown, from a MutationObserver set before the page's scripts run.
+function watchPanel() {
+  globalThis.shownAt = [];
+  new MutationObserver(() => {
+    const exit = document.querySelector('#exits li output');
+    const block = document.querySelector('#trace .trace-block:last-child');
+    const now = performance.now();
+    if (exit && exit.textContent !== '' && !shownAt.some((s) => s.exit === exit)) shownAt.push({ exit, exitAt: now });
+    const last = shownAt[shownAt.length - 1];
+    if (last && !last.traceAt && block && ['agree', 'mismatch', 'no-exit'].includes(block.dataset.verdict)) last.traceAt = now;
+  }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+}
+
+async function openOnce(url, { panel = true, commands = [] } = {}) {
   const { launchChromium } = require('./test/chromium');
   const browser = await launchChromium();
   const version = await browser.version();
   const page = await browser.newPage();
+  await page.setRequestInterception(true);
+  page.on('request', (req) => (!panel && PANEL_FILES.test(new URL(req.url()).pathname) ? req.abort() : req.continue()));
+  await page.evaluateOnNewDocument(`(${watchPanel})()`);
   const cdp = await page.createCDPSession();
   await cdp.send('Network.enable');
   const requests = new Map();
@@ -45,9 +68,15 @@ async function openOnce(url) {
   await page.waitForFunction(() => ['ready', 'error'].includes(document.body.dataset.state), { polling: 10, timeout: 60000 });
   const ms = Number(process.hrtime.bigint() - t0) / 1e6;
   const state = await page.evaluate(() => document.body.dataset.state);
-  await browser.close();
   if (state !== 'ready') throw new Error('the page ended in state ' + state);
-  return { ms, version, requests: [...requests.values()] };
+  const traceMs = [];
+  for (const [i, letter] of commands.entries()) {
+    await page.click('[data-command="' + letter + '"]');
+    await page.waitForFunction((n) => document.body.dataset.state === 'ready' && shownAt.length === n && shownAt[n - 1].traceAt, { polling: 10, timeout: 60000 }, i + 1);
+    traceMs.push(await page.evaluate((n) => shownAt[n].traceAt - shownAt[n].exitAt, i));
+  }
+  await browser.close();
+  return { ms, version, requests: [...requests.values()], traceMs };
 }
 
 async function main() {
@@ -60,14 +89,23 @@ async function main() {
   const site = await serve(SITE);
   try {
     const results = [];
+    const without = [];
+    const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
     for (let i = 0; i < runs; i++) {
-      const r = await openOnce(site.url);
+      const bare = () => openOnce(site.url, { panel: false });
+      const full = () => openOnce(site.url, { commands: ['v', 'i'] });
+      const [r, b] = i % 2 ? [await full(), await bare()] : [...(await bare().then(async (x) => [await full(), x]))];
       if (i === 0) console.log('browser: ' + r.version + ', site ' + site.url);
       results.push(r);
-      console.log('run ' + (i + 1) + ': ready after ' + r.ms.toFixed(0) + ' ms');
+      without.push(b);
+      console.log(`run ${i + 1}: ready after ${r.ms.toFixed(0)} ms, without the panel ${b.ms.toFixed(0)} ms; trace after exit status: v ${r.traceMs[0].toFixed(1)} ms, i ${r.traceMs[1].toFixed(1)} ms`);
     }
-    const times = results.map((r) => r.ms).sort((a, b) => a - b);
-    console.log('median: ' + times[Math.floor(times.length / 2)].toFixed(0) + ' ms (goal: 3000 ms or less)');
+    const times = results.map((r) => r.ms);
+    console.log('median: ' + median(times).toFixed(0) + ' ms (goal: 3000 ms or less)');
+    const diffs = results.map((r, i) => r.ms - without[i].ms);
+    console.log(`without the panel: median ${median(without.map((r) => r.ms)).toFixed(0)} ms; paired difference (with - without): median ${median(diffs).toFixed(0)} ms, ${diffs.filter((d) => d <= 0).length} of ${runs} pairs no slower (goal: no worse)`);
+    const trace = results.flatMap((r) => r.traceMs);
+    console.log(`trace verdict after exit status: median ${median(trace).toFixed(1)} ms, most ${Math.max(...trace).toFixed(1)} ms over ${trace.length} commands (goal: 50 ms)`);
     const first = results[0].requests;
     const total = first.reduce((sum, r) => sum + r.bytes, 0);
     console.log('transferred: ' + total + ' bytes in ' + first.length + ' responses');

@@ -17,11 +17,13 @@
   class ConsoleEcho {
     // readMarks: pc98/exit-mark.js's reader. onMark(record, commandLine)
     // gets every mark in the echo's order, commandLine null for a mark
-    // before any command line (the boot's); onLine(text) every line.
-    constructor(readMarks, { onMark = () => {}, onLine = () => {} } = {}) {
+    // before any command line (the boot's); onLine(text) every line;
+    // onCommand(commandLine, text) the line that echoed a command line.
+    constructor(readMarks, { onMark = () => {}, onLine = () => {}, onCommand = () => {} } = {}) {
       this.readMarks = readMarks;
       this.onMark = onMark;
       this.onLine = onLine;
+      this.onCommand = onCommand;
       this.newlines = 0; // complete lines so far
       this.partial = '';
       this.commands = [];
@@ -49,6 +51,8 @@
           this.onMark(exit, owner);
         }
         this.newlines++;
+        const echoed = this.commands.find((c) => c.echoAt === this.newlines);
+        if (echoed) this.onCommand(echoed, line);
         this.onLine(line);
       }
     }

@@ -16,12 +16,13 @@
 //                          '' for the default machine); tail: the command
 //                          tail as MS-DOS passes it (bytes, or an ASCII
 //                          string), e.g. ' v -t'
-//     -> { status, stdout, stderr, trace, state }
+//     -> { status, stdout, stderr, trace, state, machine }: machine is the
+//        whole machine after the run, every key as a new state file has it
 //   sim.split(tail)        the arguments SCRSEL.COM's start-up makes of the
 //                          tail, as strings of their bytes (latin1)
 'use strict';
 (function (root) {
-  const OUT = { stdout: 0, stderr: 1, trace: 2, state: 3, args: 4 };
+  const OUT = { stdout: 0, stderr: 1, trace: 2, state: 3, args: 4, machine: 5 };
 
   // WASI, as far as the module reaches it: libc's stdio at exit (fd_seek,
   // fd_close) and a message on standard error before the module stops on a
@@ -110,7 +111,7 @@
         return guarded(() => {
           input(stateBytes, tailBytes);
           const status = exports.scrsel_run(stateBytes.length);
-          return { status, stdout: output(OUT.stdout), stderr: output(OUT.stderr), trace: text(OUT.trace), state: text(OUT.state) };
+          return { status, stdout: output(OUT.stdout), stderr: output(OUT.stderr), trace: text(OUT.trace), state: text(OUT.state), machine: text(OUT.machine) };
         });
       },
       split(tail) {

@@ -12,6 +12,13 @@
 //   blockText(block, lang)       the block as plain text, for the clipboard
 //   renderTracePanel(document, container, blocks)
 //                                the blocks as <details>, the newest open
+//
+// The page (trace-sync.js) adds to a block what it knows of the run:
+// args (SCRSEL's arguments), sim and dosbox (the simulated machine and
+// DOSBox-X's as EXITRC's mark tells them: { status, khz, mode, lines }),
+// pending (still running), mismatch (the fields that differ), noExit (DOSBox-X told no status),
+// fault (the simulator stopped), untraced (the line is not SCRSEL's) and
+// since (the first untraced line before it).
 'use strict';
 (function (root) {
   const hex = (n, width = 2) => n.toString(16).toUpperCase().padStart(width, '0') + 'h';
@@ -162,8 +169,75 @@
 
   const glossLine = (op, lang) => [op.head, op.gloss[lang]].filter((s) => s !== '').join(': ');
 
+  // What the panel says of a block beside its operations, both languages.
+  const FIELD = {
+    status: both('終了ステータス', 'exit status'),
+    khz: both('走査周波数', 'scan rate'),
+    mode: both('画面モード', 'mode byte'),
+    lines: both('行数', 'lines'),
+  };
+  const value = (field, mark) => {
+    const v = mark[field];
+    if (field === 'khz') return v + ' kHz';
+    if (field === 'mode') return v === null ? '--' : hex(v);
+    return String(v);
+  };
+  const markText = (mark, lang) => Object.keys(FIELD).map((f) => FIELD[f][lang] + ' ' + value(f, mark)).join(lang === 'ja' ? '、' : ', ');
+  const SAYS = {
+    untraced: both(
+      'SCRSEL のコマンド行ではないので、シミュレータでは動かしていません。本体を再起動するまで、シミュレータの機械は DOSBox-X と違っているかもしれません。',
+      "Not a SCRSEL command line: it did not run on the simulated machine, which may differ from DOSBox-X's from here until the machine restarts.",
+    ),
+    since: (line) => both('「' + line + '」を追跡していないので、シミュレータの機械は DOSBox-X と違っているかもしれません。', 'Since ' + line + ' (not traced), the simulated machine may differ from DOSBox-X\'s.'),
+    args: both('引数', 'arguments'),
+    running: both('シミュレータで実行しています…', 'running on the simulated machine…'),
+    waiting: both('DOSBox-X の終了ステータスを待っています…', "waiting for DOSBox-X's exit status…"),
+    noExit: both('DOSBox-X からは終了ステータスが来ませんでした（SCRSEL は DOSBox-X では動かなかったのかもしれません）。', 'DOSBox-X reported no exit status (SCRSEL may not have run there).'),
+    agree: both('DOSBox-X の EXITRC と一致しました。', "DOSBox-X's EXITRC agrees."),
+    mismatch: (fields, lang) =>
+      lang === 'ja' ? 'DOSBox-X の EXITRC と違います: ' + fields.map((f) => FIELD[f].ja).join('、') : "DOSBox-X's EXITRC differs: " + fields.map((f) => FIELD[f].en).join(', '),
+    fault: (what) => both('シミュレータが止まりました: ' + what, 'The simulator stopped: ' + what),
+    dosbox: both('DOSBox-X（EXITRC）', 'DOSBox-X (EXITRC)'),
+    sim: both('シミュレータ', 'simulated'),
+    verdict: { untraced: both('追跡なし', 'not traced'), agree: both('一致', 'agrees'), mismatch: both('不一致', 'MISMATCH'), 'no-exit': both('不一致', 'MISMATCH'), waiting: both('…', '…'), fault: both('エラー', 'error') },
+  };
+
+  function verdict(block) {
+    if (block.untraced) return 'untraced';
+    if (block.fault) return 'fault';
+    if (block.mismatch) return block.mismatch.length ? 'mismatch' : 'agree';
+    if (block.noExit && block.sim) return 'no-exit';
+    return 'waiting';
+  }
+
+  // The lines the panel shows under a block's operations, in one language.
+  function notes(block, lang) {
+    const out = [];
+    if (block.untraced) return [SAYS.untraced[lang]];
+    if (block.since) out.push(SAYS.since(block.since)[lang]);
+    if (block.fault) return [...out, SAYS.fault(block.fault)[lang]];
+    if (block.pending) return [...out, SAYS.running[lang]];
+    if (!block.sim) return out;
+    if (block.dosbox) {
+      out.push(SAYS.dosbox[lang] + ': ' + markText(block.dosbox, lang));
+      out.push(SAYS.sim[lang] + ': ' + markText(block.sim, lang));
+      out.push(block.mismatch.length ? SAYS.mismatch(block.mismatch, lang) : SAYS.agree[lang]);
+    } else {
+      out.push(SAYS.sim[lang] + ': ' + markText(block.sim, lang));
+      out.push((block.noExit ? SAYS.noExit : SAYS.waiting)[lang]);
+    }
+    return out;
+  }
+
+  const argsLine = (block, lang) => (block.args ? SAYS.args[lang] + ': ' + (block.args.join(' ') || '—') : null);
+
   function blockText(block, lang) {
-    return [block.command, ...block.ops.map((op) => op.line + '  # ' + glossLine(op, lang))].join('\n') + '\n';
+    const lines = [block.command];
+    const args = argsLine(block, lang);
+    if (args) lines.push('# ' + args);
+    lines.push(...block.ops.map((op) => op.line + '  # ' + glossLine(op, lang)));
+    lines.push(...notes(block, lang).map((n) => '# ' + n));
+    return lines.join('\n') + '\n';
   }
 
   // Each block a <details> (its command line as the summary, with a copy
@@ -176,10 +250,25 @@
       if (text !== undefined) e.textContent = text;
       return e;
     };
+    const inBoth = (className, say) => {
+      const e = el('span', className);
+      for (const lang of ['ja', 'en']) {
+        const part = el('span', null, say(lang));
+        part.lang = lang;
+        e.append(part);
+      }
+      return e;
+    };
     container.replaceChildren(
       ...blocks.map((block, i) => {
         const details = el('details', 'trace-block');
-        details.open = i === blocks.length - 1;
+        const newest = i === blocks.length - 1;
+        details.open = block.open ?? newest;
+        details.dataset.verdict = verdict(block);
+        // one the user opened or closed stays so
+        details.addEventListener('toggle', () => {
+          if (details.open !== newest) block.open = details.open;
+        });
         const summary = el('summary', null);
         const copy = el('button', 'trace-copy');
         copy.type = 'button';
@@ -192,7 +281,9 @@
           const lang = document.documentElement.lang === 'ja' ? 'ja' : 'en';
           document.defaultView.navigator.clipboard.writeText(blockText(block, lang));
         });
-        summary.append(el('code', 'trace-command', block.command), copy);
+        const mark = SAYS.verdict[verdict(block)];
+        summary.append(el('code', 'trace-command', block.command), inBoth('trace-verdict', (lang) => mark[lang]), copy);
+        const args = block.args && inBoth('trace-args', (lang) => argsLine(block, lang));
         const list = el('ol', 'trace');
         for (const op of block.ops) {
           const item = el('li', null);
@@ -205,7 +296,15 @@
           item.append(el('code', 'trace-op', op.line), note);
           list.append(item);
         }
-        details.append(summary, list);
+        const said = el('div', 'trace-notes');
+        for (const lang of ['ja', 'en']) {
+          for (const n of notes(block, lang)) {
+            const p = el('p', null, n);
+            p.lang = lang;
+            said.append(p);
+          }
+        }
+        details.append(...[summary, args, said, list].filter(Boolean));
         return details;
       }),
     );

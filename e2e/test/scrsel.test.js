@@ -55,13 +55,13 @@ test('help screen, bad commands', T, async () => {
 const REPORT = [run('i', 'i'), { dump: 'log' }];
 // The machines of the expected reports that have a DOSBox-X setup (a
 // "# dosbox-x:" line in their state file, tests/expect/README.md): one
-// without stand-ins is reported on the shared boot of its kind, one with
-// them boots afresh and loads them first.
-const REPORT_MACHINES = expect.reportMachines().filter((m) => m.dosboxX).map(({ name, report, dosboxX: { egc, standIns } }) => ({
+// booted at 24 kHz without stand-ins is reported on the shared boot of its
+// kind, any other boots afresh and loads its stand-ins first.
+const REPORT_MACHINES = expect.reportMachines().filter((m) => m.dosboxX).map(({ name, report, dosboxX: { egc, khz31, standIns } }) => ({
   name,
   report,
   label: [name, ...standIns].join(' '),
-  run: standIns.length ? () => boot({ egc, steps: [...standIns, ...REPORT] }) : (egc ? plainPC : noExtPC).part({ steps: REPORT }),
+  run: standIns.length || khz31 ? () => boot({ egc, khz31, steps: [...standIns, ...REPORT] }) : (egc ? plainPC : noExtPC).part({ steps: REPORT }),
 }));
 
 // Each driver alone, all three, a 30BIOS that only cuts the text short,

@@ -5,7 +5,8 @@
 // default machine) and the command tail as MS-DOS passes it, split as
 // SCRSEL.COM's start-up splits it. Out: the exit status, what SCRSEL wrote
 // to standard output and standard error, the trace and the state text
-// written back, each as the host program gives them for the same run.
+// written back, each as the host program gives them for the same run, and
+// the whole machine after the run (every key, as a new state file has it).
 //
 // The calls, as the module exports them:
 //   scrsel_input(size)       a buffer of size bytes for the input: the
@@ -17,7 +18,8 @@
 //                            after each in output 4; their number
 //   scrsel_output(n), scrsel_output_size(n)
 //                            output n: 0 standard output, 1 standard error,
-//                            2 the trace, 3 the state text, 4 the arguments
+//                            2 the trace, 3 the state text, 4 the arguments,
+//                            5 the whole machine
 #include "front/main.h"
 
 #include <string>
@@ -32,7 +34,7 @@
 
 namespace {
 
-enum Output { kOutStdout, kOutStderr, kOutTrace, kOutState, kOutArgs, kOutputs };
+enum Output { kOutStdout, kOutStderr, kOutTrace, kOutState, kOutArgs, kOutMachine, kOutputs };
 
 const int kSimulatorFault = 2;
 
@@ -81,7 +83,8 @@ SCRSEL_EXPORT(scrsel_run) int ScrselRun(unsigned state_size) {
     g_out[kOutStdout] = SimStdout();
     g_out[kOutStderr] = SimStderr();
     for (const SimOp &op : SimLog()) g_out[kOutTrace] += TraceLine(op) + "\n";
-    g_out[kOutState] = state.empty() ? FormatState(g_machine) : UpdateState(state, g_machine);
+    g_out[kOutMachine] = FormatState(g_machine);
+    g_out[kOutState] = state.empty() ? g_out[kOutMachine] : UpdateState(state, g_machine);
     return status;
 }
 

@@ -73,18 +73,19 @@ function reportMachines() {
     });
 }
 
-// "# dosbox-x: ITEM, ITEM, ..." of a state text: ITEM is "egc=false" or a
-// stand-in's command line. One such line at most.
+// "# dosbox-x: ITEM, ITEM, ..." of a state text: ITEM is "egc=false",
+// "khz31" or a stand-in's command line. One such line at most.
 function dosboxSetup(stateText, label) {
   const found = stateText.split('\n').filter((l) => /^#\s*dosbox-x:/.test(l));
   if (found.length === 0) return null;
   if (found.length > 1) throw new Error(label + ': more than one "# dosbox-x:" line');
   const items = found[0].replace(/^#\s*dosbox-x:/, '').split(',').map((i) => i.trim()).filter((i) => i !== '');
-  const setup = { egc: true, standIns: [] };
+  const setup = { egc: true, khz31: false, standIns: [] };
   for (const item of items) {
     if (item === 'egc=false') setup.egc = false;
+    else if (item === 'khz31') setup.khz31 = true;
     else if (/^[A-Z0-9]+\.COM( |$)/.test(item)) setup.standIns.push(item);
-    else throw new Error(label + ': ' + JSON.stringify(item) + ' is neither egc=false nor a stand-in NAME.COM');
+    else throw new Error(label + ': ' + JSON.stringify(item) + ' is neither egc=false, khz31 nor a stand-in NAME.COM');
   }
   return setup;
 }

@@ -66,6 +66,7 @@ function fakeDocument() {
   const node = (tagName) => ({
     tagName,
     children: [],
+    dataset: {},
     listeners: {},
     append(...c) {
       this.children.push(...c);
@@ -91,11 +92,12 @@ test('the panel: a block per command line, the newest open, one item per operati
   const blocks = ['v', 'i'].map((c) => traceBlock('SCRSEL ' + c, traceOf(profile('default'), c)));
   renderTracePanel(doc, root, blocks);
   assert.deepEqual(root.children.map((d) => [d.tagName, d.open]), [['details', false], ['details', true]]);
-  const [summary, list] = root.children[1].children;
+  const part = (name) => root.children[1].children.find((c) => c.tagName === name);
+  const [summary, list] = [part('summary'), part('ol')];
   assert.equal(summary.children[0].textContent, 'SCRSEL i');
   assert.deepEqual(list.children.map((li) => li.children[0].textContent), blocks[1].ops.map((op) => op.line));
   const gloss = list.children[0].children[1].children;
   assert.deepEqual(gloss.map((s) => s.lang), ['ja', 'en']);
-  summary.children[1].listeners.click();
+  summary.children.find((c) => c.className === 'trace-copy').listeners.click();
   assert.deepEqual(copied, [blockText(blocks[1], 'en')]);
 });
