@@ -2,9 +2,9 @@
 // The browser build's budgets: the bytes the page fetches for the
 // simulator and its panel (scrsel.wasm, its glue web/simulator.js, the
 // trace panel web/trace-panel.js and web/trace-sync.js), raw and with
-// brotli at its best, against the 30 KB
-// target; the time to compile and start the module; and the time of one
-// run of `v` and of `i` under Node. Builds the wasm preset first.
+// brotli at its best, against the 30 KB target; the time to compile and
+// start the module; and the time of one run of `v` and of `i` under Node.
+// Builds the wasm preset first.
 //
 //   node bench/wasm.js [RUNS]     (default 2000 runs of each command)
 

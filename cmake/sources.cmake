@@ -16,7 +16,7 @@ set(SCRSEL_CORE_SOURCES
 )
 
 # The simulated PC-9821 behind the platform door, with the host's formatter:
-# for the host scrsel and the browser build.
+# for the host scrsel, the browser build and the fuzz targets.
 set(SCRSEL_SIM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../src/machine/sim/platform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/machine/sim/console.cpp

@@ -30,7 +30,6 @@ foreach(source ${SCRSEL_CORE_SOURCES})
   list(APPEND WASM_CORE_SOURCES ${copy})
 endforeach()
 
-set(WASM_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror)
 add_executable(scrsel
   ${WASM_CORE_SOURCES}
   ${SCRSEL_SIM_SOURCES}
@@ -40,7 +39,7 @@ add_executable(scrsel
   ${PROJECT_SOURCE_DIR}/src/browser/main.cpp
 )
 target_include_directories(scrsel PRIVATE ${PROJECT_SOURCE_DIR}/src)
-target_compile_options(scrsel PRIVATE ${WASM_WARNINGS} -Oz -flto -fno-exceptions -fno-rtti)
+target_compile_options(scrsel PRIVATE ${SCRSEL_WARNINGS} -Oz -flto -fno-exceptions -fno-rtti)
 # A module with no main of its own: the page calls its exports (a WASI
 # "reactor", whose _initialize runs the constructors). Nothing prints a
 # floating-point number: libc's printf without them.

@@ -105,7 +105,7 @@ TEST(DosCom, ModesAndReportOnAPc9821) {
         EXPECT_EQ(dos.Run(), 0);
         EXPECT_EQ(pc.mode, 0x32);
         EXPECT_EQ(DosBytes(dos), std::string("\x00\x1d\x01", 3));  // 30 lines, by SCRSEL
-        EXPECT_EQ(dos.Output(1), "\x1b[2J");
+        EXPECT_EQ(dos.Output(1), Expected("clear-screen.txt"));
         EXPECT_TRUE(dos.port_writes().empty());
     }
     {

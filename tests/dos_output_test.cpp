@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dos_x86emu.h"
+#include "expect.h"
 #include "test_text.h"
 
 namespace {
@@ -36,25 +37,27 @@ class DosOutput : public ::testing::Test {
 };
 
 TEST_F(DosOutput, ConsoleWritesEachCallThrough) {
+    const std::string kClear = Expected("clear-screen.txt");
     Start(true);
     Con(1, "a\nb");
     Con(1, "\n\n");
     Con(2, "e\n");
-    Con(1, "\x1b[2J");
+    Con(1, kClear);
     Con(1, "");
-    const std::vector<Write> want = {{1, "a\r\nb"}, {1, "\r\n\r\n"}, {2, "e\r\n"}, {1, "\x1b[2J"}};
+    const std::vector<Write> want = {{1, "a\r\nb"}, {1, "\r\n\r\n"}, {2, "e\r\n"}, {1, kClear}};
     EXPECT_EQ(dos_.writes(), want);
     EXPECT_EQ(dos_.ReturnFromMain(0), 0);
     EXPECT_EQ(dos_.writes(), want);
 }
 
 TEST_F(DosOutput, RedirectedStdoutWaitsForExit) {
+    const std::string kClear = Expected("clear-screen.txt");
     Start(false);
     Con(1, "one\n");
-    Con(1, "\x1b[2J");
+    Con(1, kClear);
     EXPECT_TRUE(dos_.writes().empty());
     EXPECT_EQ(dos_.ReturnFromMain(1), 1);
-    const std::vector<Write> want = {{1, "one\r\n\x1b[2J"}};
+    const std::vector<Write> want = {{1, "one\r\n" + kClear}};
     EXPECT_EQ(dos_.writes(), want);
 }
 

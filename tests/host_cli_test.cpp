@@ -1,5 +1,7 @@
 // The host program as a user runs it: scrsel as a subprocess, with the
 // simulator's environment variables, its state file, trace and console.
+// Where a save of the state file is also checked through the StateFile API,
+// one table drives both.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -24,6 +26,7 @@
 #include "host/state.h"
 #include "host/state_file.h"
 #include "scratch_dir.h"
+#include "state_faults.h"
 
 extern char **environ;
 
@@ -98,6 +101,26 @@ struct Launch {
     void (*in_child)() = nullptr;  // runs in the child just before the exec
 };
 
+// Where a save of the state file is made: through the StateFile API in the
+// test's own code, or by the program as a user runs it.
+enum class Level { kStateFile, kProgram };
+
+// The values that v changes on the default machine, for a save at the
+// StateFile level that leaves the file as the program's v does.
+void AsVLeavesIt(SimMachine *m) {
+    m->crt_mode = 0x32;
+    m->crt_scan = 0x0c;
+    m->dos_0112 = 0x1d;
+}
+
+// For in_child: no file may grow, as a shell's `ulimit -f 0` leaves it, so
+// that the first byte written ends the process.
+void NoGrowth() {
+    signal(SIGXFSZ, SIG_DFL);
+    rlimit none = {0, 0};
+    setrlimit(RLIMIT_FSIZE, &none);
+}
+
 // A fresh folder per test; scrsel runs in it with stdout and stderr
 // redirected to files.
 class SimHost : public ScratchDirTest {
@@ -154,6 +177,32 @@ class SimHost : public ScratchDirTest {
         return Run({command}, {{"PC98_SIM_STATE", state_}});
     }
 
+    // One save of the machine in the state file, in a child process and at
+    // either level: the StateFile API (open, change what v changes, save,
+    // with before_rename as Save's hook) or the program (v). in_child runs
+    // first in the child.
+    pid_t StartSave(Level level, void (*in_child)() = nullptr,
+                    void (*before_rename)() = nullptr) const {
+        if (level == Level::kProgram)
+            return Spawn({"v"}, {{"PC98_SIM_STATE", state_}}, "/dev/null", "/dev/null", in_child);
+        pid_t child = fork();
+        if (child == 0) {
+            if (in_child != nullptr) in_child();
+            bool saved = false;
+            {
+                StateFile file(state_);  // let go before the exit
+                SimMachine m;
+                std::string error;
+                if (file.Open(&m, &error)) {
+                    AsVLeavesIt(&m);
+                    saved = file.Save(m, &error, before_rename);
+                }
+            }
+            _exit(saved ? 0 : 1);
+        }
+        return child;
+    }
+
     // The value of a key as the state file holds it now.
     std::string Key(const std::string &key) const {
         std::istringstream in(ReadFile(state_));
@@ -170,12 +219,10 @@ class SimHost : public ScratchDirTest {
     std::string state_;
 };
 
-const std::string kClear = "\x1b[2J";
-
 TEST_F(SimHost, ModeCommandsLastIntoTheNextRun) {
     Result v = RunOn("v");
     EXPECT_EQ(v.status, 0);
-    EXPECT_EQ(v.out, kClear);
+    EXPECT_EQ(v.out, Expected("clear-screen.txt"));
     EXPECT_EQ(Key("crt.mode"), "32");
     EXPECT_EQ(Key("crt.scan"), "0c");
     EXPECT_EQ(Key("dos.0112"), "1d");
@@ -190,7 +237,7 @@ TEST_F(SimHost, ModeCommandsLastIntoTheNextRun) {
 
     Result n = RunOn("n");
     EXPECT_EQ(n.status, 0);
-    EXPECT_EQ(n.out, kClear);
+    EXPECT_EQ(n.out, Expected("clear-screen.txt"));
     EXPECT_EQ(Key("crt.mode"), "21");
     EXPECT_EQ(Key("crt.scan"), "08");
     EXPECT_EQ(Key("dos.0112"), "18");
@@ -204,7 +251,7 @@ TEST_F(SimHost, WithoutAStateFileEachRunStartsAfresh) {
         SCOPED_TRACE(run);
         Result v = Run({"v"}, {});
         EXPECT_EQ(v.status, 0);
-        EXPECT_EQ(v.out, kClear);
+        EXPECT_EQ(v.out, Expected("clear-screen.txt"));
     }
     EXPECT_TRUE(Entries().empty()) << "nothing is written";
 }
@@ -223,25 +270,24 @@ TEST_F(SimHost, Port6aHoldsTheBytesOfTheLastRunOnly) {
     EXPECT_EQ(Key("port.6a"), "");
 }
 
+// Each fault of tests/state_faults.h, which the parser's test also runs,
+// and a folder where the file should be: one line that names the file and
+// the fault, and nothing run, written or left beside it.
 TEST_F(SimHost, BadStateFileStopsTheRunAndIsLeftAlone) {
-    const struct {
-        const char *name;
-        std::string text;
-        const char *fault;
-    } kCases[] = {
-        {"truncated line", "bios.045c = 40\ncrt.mo", ": line 2: expected \"key = value\""},
-        {"bad hex", "crt.mode = 3z\n", ": line 1: crt.mode: \"3z\" is not a hexadecimal byte"},
-        {"unknown key", "# x\ncrt.modes = 32\n", ": line 2: unknown key \"crt.modes\""},
-        {"value too wide", "dos.0112 = 1d1\n", ": line 1: dos.0112: \"1d1\" is too wide"},
-        {"value out of range", "crt.colors = 8\n", ": line 1: crt.colors: \"8\" is not 16 or 256"},
-        {"binary garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), ": line 1: not UTF-8"},
-        {"empty file", "", ": empty file"},
-        {"a directory", "", ": is a directory"},
+    struct Case {
+        std::string name, text;
+        bool directory;
+        std::string fault;  // after "PATH: "
     };
-    for (const auto &c : kCases) {
+    std::vector<Case> cases;
+    for (const StateFaultCase &c : kStateFaults) {
+        std::string at = c.line == 0 ? "" : "line " + std::to_string(c.line) + ": ";
+        cases.push_back({c.name, c.text, false, at + c.what});
+    }
+    cases.push_back({"a directory", "", true, "is a directory"});
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        bool directory = std::string(c.name) == "a directory";
-        if (directory) {
+        if (c.directory) {
             ASSERT_EQ(mkdir(state_.c_str(), 0755), 0);
         } else {
             WriteFile(state_, c.text);
@@ -249,9 +295,8 @@ TEST_F(SimHost, BadStateFileStopsTheRunAndIsLeftAlone) {
         Result r = Run({"v"}, {{"PC98_SIM_STATE", state_}, {"PC98_SIM_TRACE", dir_ + "/t"}});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err.rfind("scrsel: PC98_SIM_STATE: " + state_ + c.fault, 0), 0u) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
-        if (directory) {
+        EXPECT_EQ(r.err, "scrsel: PC98_SIM_STATE: " + state_ + ": " + c.fault + "\n");
+        if (c.directory) {
             struct stat st;
             EXPECT_TRUE(stat(state_.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
             rmdir(state_.c_str());
@@ -398,29 +443,42 @@ TEST_F(SimHost, ConcurrentRunsOnOneFileTakeTurns) {
     EXPECT_EQ(Entries().size(), static_cast<size_t>(kPairs)) << "no lock or temporary file is left";
 }
 
-// A save cut short (here: no file may grow, so the first write of the new
-// text ends the process) leaves the old file whole and one temporary file,
-// which the next save replaces.
+// A save cut short, killed just before the rename (the StateFile's hook for
+// it) or ended by the first byte of the new text (NoGrowth), leaves the old
+// file whole and one temporary file, however often; the next save replaces
+// it and clears up. At both levels: the program has no hook, but the same
+// limit ends it.
 TEST_F(SimHost, SaveCutShortLeavesTheOldFileAndOneTemporaryFile) {
     const std::string kText = "# mine\ncrt.mode = 21\n";
-    WriteFile(state_, kText);
-    Launch no_growth;
-    no_growth.out = "/dev/null";
-    no_growth.in_child = [] {
-        signal(SIGXFSZ, SIG_DFL);  // as a shell's `ulimit -f 0` would find it
-        rlimit none = {0, 0};
-        setrlimit(RLIMIT_FSIZE, &none);
+    const struct {
+        const char *name;
+        Level level;
+        void (*in_child)();
+        void (*before_rename)();
+        int signal;  // that ends the save
+    } kCases[] = {
+        {"StateFile, killed before the rename", Level::kStateFile, nullptr, [] { raise(SIGKILL); },
+         SIGKILL},
+        {"StateFile, no file may grow", Level::kStateFile, NoGrowth, nullptr, SIGXFSZ},
+        {"the program, no file may grow", Level::kProgram, NoGrowth, nullptr, SIGXFSZ},
     };
-    for (int run = 0; run < 3; ++run) {
-        SCOPED_TRACE(run);
-        Result r = Run({"v"}, {{"PC98_SIM_STATE", state_}}, no_growth);
-        EXPECT_EQ(r.signal, SIGXFSZ);
-        EXPECT_EQ(ReadFile(state_), kText);
-        EXPECT_EQ(Entries(), (std::vector<std::string>{"m.state", "m.state.lock", "m.state.tmp"}));
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(state_, kText);
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE(run);
+            Result r = Wait(StartSave(c.level, c.in_child, c.before_rename));
+            EXPECT_EQ(r.signal, c.signal);
+            EXPECT_EQ(ReadFile(state_), kText);
+            // The lock stays too: the run that was cut short could not remove it.
+            EXPECT_EQ(Entries(),
+                      (std::vector<std::string>{"m.state", "m.state.lock", "m.state.tmp"}));
+        }
+        EXPECT_EQ(Wait(StartSave(c.level)).status, 0);
+        EXPECT_EQ(ReadFile(state_), "# mine\ncrt.mode = 32\ncrt.scan = 0c\ndos.0112 = 1d\n");
+        EXPECT_EQ(Entries(), std::vector<std::string>{"m.state"}) << "the next save clears up";
+        unlink(state_.c_str());
     }
-    EXPECT_EQ(RunOn("v").status, 0);
-    EXPECT_EQ(ReadFile(state_), "# mine\ncrt.mode = 32\ncrt.scan = 0c\ndos.0112 = 1d\n");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"m.state"});
 }
 
 // A file or folder without write permission is refused before SCRSEL runs.
@@ -544,46 +602,88 @@ TEST_F(SimHost, ImmutableAndAppendOnlyAreRefusedBeforeTheRun) {
     }
 }
 
+// A save through links writes the file where the last link points, and the
+// links stay. The file it replaces, another user's and hand-edited (CR LF, a
+// byte order mark), is replaced, not written over, and keeps its owner,
+// group and mode (another user's only where this process may give a file
+// away) and its layout: only the values that changed are rewritten.
 TEST_F(SimHost, SaveKeepsOwnerModeLinksAndLayout) {
-    // A dangling link: the file is created where it points, the link stays.
-    ASSERT_EQ(symlink("real.state", state_.c_str()), 0);
-    EXPECT_EQ(RunOn("v").status, 0);
-    const std::string real = dir_ + "/real.state";
-    struct stat st;
-    ASSERT_EQ(lstat(state_.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_NE(ReadFile(real).find("\ncrt.mode = 32\n"), std::string::npos);
-
-    // Another user's hand-edited file, with CR LF and a byte order mark: as
-    // root the run gives it back to its owner, with its mode, and changes
-    // the three values that v changes and nothing else.
     const std::string kBefore =
         "\xef\xbb\xbf# my machine\r\n"
         "crt.mode = 21    # 640x400\r\n"
         "crt.scan=08\r\n"
         "\r\n"
         "tt.resident = no\r\n";
-    WriteFile(real, kBefore);
-    ASSERT_EQ(chmod(real.c_str(), 0604), 0);
-    if (geteuid() == 0) {
-        ASSERT_EQ(chown(real.c_str(), 65534, 65534), 0);
+    const std::string kAfter =
+        "\xef\xbb\xbf# my machine\r\n"
+        "crt.mode = 32    # 640x400\r\n"
+        "crt.scan=0c\r\n"
+        "\r\n"
+        "tt.resident = no\r\n"
+        "dos.0112 = 1d\r\n";
+    const struct {
+        const char *name;
+        Level level;
+        std::vector<std::pair<std::string, std::string>> links;  // name, what it points to
+        std::string real;                                        // where the links end
+        std::vector<std::string> entries, in_sub;                // the folder and sub/ after
+    } kCases[] = {
+        {"the program, through a dangling link",
+         Level::kProgram,
+         {{"m.state", "real.state"}},
+         "real.state",
+         {"m.state", "real.state", "sub"},
+         {}},
+        {"StateFile, through a chain of two links, the last dangling",
+         Level::kStateFile,
+         {{"m.state", "middle.state"}, {"middle.state", "sub/real.state"}},
+         "sub/real.state",
+         {"m.state", "middle.state", "sub"},
+         {"real.state"}},
+    };
+    SimMachine after_v;
+    AsVLeavesIt(&after_v);
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
+        for (const auto &link : c.links)
+            ASSERT_EQ(symlink(link.second.c_str(), (dir_ + "/" + link.first).c_str()), 0);
+        auto links_stay = [&] {
+            for (const auto &link : c.links) {
+                struct stat st;
+                EXPECT_TRUE(lstat((dir_ + "/" + link.first).c_str(), &st) == 0 &&
+                            S_ISLNK(st.st_mode))
+                    << link.first;
+            }
+        };
+        const std::string real = dir_ + "/" + c.real;
+        EXPECT_EQ(Wait(StartSave(c.level)).status, 0);
+        EXPECT_EQ(ReadFile(real), FormatState(after_v)) << "created where the links end";
+        links_stay();
+
+        WriteFile(real, kBefore);
+        ASSERT_EQ(chmod(real.c_str(), 0604), 0);
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(real.c_str(), 65534, 65534), 0);
+        }
+        struct stat before;
+        ASSERT_EQ(stat(real.c_str(), &before), 0);
+        EXPECT_EQ(Wait(StartSave(c.level)).status, 0);
+        EXPECT_EQ(ReadFile(real), kAfter);
+        struct stat after;
+        ASSERT_EQ(stat(real.c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written over";
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode & 07777, 0604u);
+        links_stay();
+        EXPECT_EQ(Entries(), c.entries) << "no lock or temporary file is left";
+        EXPECT_EQ(Entries(dir_ + "/sub"), c.in_sub);
+
+        unlink(real.c_str());
+        for (const auto &link : c.links) unlink((dir_ + "/" + link.first).c_str());
+        ASSERT_EQ(rmdir((dir_ + "/sub").c_str()), 0);
     }
-    struct stat before;
-    ASSERT_EQ(stat(real.c_str(), &before), 0);
-    EXPECT_EQ(RunOn("v").status, 0);
-    EXPECT_EQ(ReadFile(real),
-              "\xef\xbb\xbf# my machine\r\n"
-              "crt.mode = 32    # 640x400\r\n"
-              "crt.scan=0c\r\n"
-              "\r\n"
-              "tt.resident = no\r\n"
-              "dos.0112 = 1d\r\n");
-    struct stat after;
-    ASSERT_EQ(stat(real.c_str(), &after), 0);
-    EXPECT_EQ(after.st_uid, before.st_uid);
-    EXPECT_EQ(after.st_gid, before.st_gid);
-    EXPECT_EQ(after.st_mode & 07777, 0604u);
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"m.state", "real.state"}));
 }
 
 // A trace or standard output that cannot be written: one line each on
@@ -848,7 +948,8 @@ TEST_F(SimHost, TerminalArgumentsAndClearScreen) {
 
     // The clear screen homes the cursor on a terminal (redirected output
     // keeps SCRSEL's bytes: ModeCommandsLastIntoTheNextRun).
-    EXPECT_EQ(RunOnTerminal({"v"}, {{"LC_ALL", "C.UTF-8"}}), "\x1b[2J\x1b[H");
+    EXPECT_EQ(RunOnTerminal({"v"}, {{"LC_ALL", "C.UTF-8"}}),
+              Expected("clear-screen.txt") + "\x1b[H");
 }
 
 // --- Runs that cannot go ahead as asked: a new file, a file that could not
@@ -897,7 +998,7 @@ TEST_F(SimHost, StickyFolderIsCheckedBeforeTheRun) {
         EXPECT_EQ(r.err, c.err);
         if (c.err.empty()) {
             EXPECT_EQ(r.status, 0);
-            EXPECT_EQ(r.out, kClear);
+            EXPECT_EQ(r.out, Expected("clear-screen.txt"));
             EXPECT_NE(ReadFile(file).find("\ncrt.mode = 32\n"), std::string::npos);
         } else {
             EXPECT_EQ(r.status, 2);
@@ -1020,7 +1121,8 @@ TEST_F(SimHost, OutputThatNobodyReadsHoldsUpItsOwnRunOnly) {
     std::string out = Drain(pipe_fds[0]);
     close(pipe_fds[0]);
     EXPECT_EQ(Wait(stuck).status, 0);
-    EXPECT_EQ(out.substr(out.size() - kClear.size()), kClear);
+    const std::string clear = Expected("clear-screen.txt");
+    EXPECT_EQ(out.substr(out.size() - clear.size()), clear);
 }
 
 // A trace read as it is written: a FIFO with a reader, a pipe as

@@ -1,10 +1,8 @@
 // The state file of the simulated machine: parser, writers, loading and the
 // safe save.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -13,6 +11,7 @@
 #include "host/state.h"
 #include "host/state_file.h"
 #include "scratch_dir.h"
+#include "state_faults.h"
 #include "test_text.h"
 
 namespace {
@@ -160,67 +159,17 @@ TEST(SimState, LayoutIsForgiving) {
     EXPECT_TRUE(Parsed("port.6a =\n").port_6a.empty());
 }
 
-struct FaultCase {
-    const char *name;
-    std::string text;
-    int line;
-    const char *message;  // a part of the fault's text
-};
-
-const FaultCase kFaults[] = {
-    {"empty file", "", 0, "empty file"},
-    {"comments only", "# nothing\n\n", 0, "no key"},
-    {"no equals sign", "tt.resident\n", 1, "expected \"key = value\""},
-    {"line cut short", "bios.045c = 40\ntt.resid", 2, "expected \"key = value\""},
-    {"value cut short", "crt.text = o\n", 1, "\"o\" is not off or on"},
-    {"no value", "tt.mode =\n", 1, "no value for tt.mode"},
-    {"no key", "= 40\n", 1, "no key"},
-    {"unknown key", "bios.045c = 40\n\nbios.0459 = 00\n", 3, "unknown key \"bios.0459\""},
-    {"key in upper case", "BIOS.045C = 40\n", 1, "unknown key"},
-    {"bad hex", "crt.mode = 2g\n", 1, "crt.mode: \"2g\" is not a hexadecimal byte"},
-    {"prefixed hex", "crt.mode = 0x21\n", 1, "not a hexadecimal byte"},
-    {"suffixed hex", "crt.mode = 21h\n", 1, "not a hexadecimal byte"},
-    {"value too wide", "dos.0112 = 118\n", 1, "too wide for a byte"},
-    {"word too wide", "tt.presence = 05454\n", 1, "too wide for a word"},
-    {"bad word", "xs.presence = 87 69\n", 1, "not a hexadecimal word"},
-    {"negative", "dos.0112 = -1\n", 1, "not a hexadecimal byte"},
-    {"scan out of range", "crt.scan = 10\n", 1, "\"10\" is not 08 or 0c"},
-    {"colours out of range", "crt.colors = 8\n", 1, "is not 16 or 256"},
-    {"bad boolean", "xs.resident = true\n", 1, "is not no or yes"},
-    {"bad detect", "bios30.detect = never\n", 1, "is not last, shorten or same"},
-    {"bad tt mode", "tt.mode = 30\n", 1, "is not standard, extended or line30"},
-    {"one byte for a pair", "tt.lines = 19\n", 1, "expected two bytes AH,AL"},
-    {"three bytes for a pair", "bios30.limits = 22,14,00\n", 1, "expected two bytes"},
-    {"empty list item", "port.6a = 07,,68\n", 1, "empty item"},
-    {"trailing comma", "port.6a = 07,\n", 1, "empty item"},
-    {"key twice", "tt.mode = standard\ntt.mode = line30\n", 2, "set twice (first on line 1)"},
-    {"binary garbage",
-     std::string("\x7f"
-                 "ELF\x02\x01\x01\x00\x00",
-                 9),
-     1, "control byte 7f"},
-    {"NUL byte", std::string("tt.resident = no\0", 17), 1, "control byte 00"},
-    {"Shift-JIS comment", "# \x82\xa0\n", 1, "not UTF-8"},
-    {"cut UTF-8", "# \xe3\x81\n", 1, "not UTF-8"},
-    {"overlong slash, 2 bytes", "# \xc0\xaf\n", 1, "not UTF-8"},
-    {"overlong slash, 3 bytes", "# \xe0\x80\xaf\n", 1, "not UTF-8"},
-    {"overlong, 4 bytes", "# \xf0\x8f\xbf\xbf\n", 1, "not UTF-8"},
-    {"surrogate U+D800", "# \xed\xa0\x80\n", 1, "not UTF-8"},
-    {"surrogate U+DFFF", "# \xed\xbf\xbf\n", 1, "not UTF-8"},
-    {"U+110000", "# \xf4\x90\x80\x80\n", 1, "not UTF-8"},
-    {"lead byte f5", "# \xf5\x80\x80\x80\n", 1, "not UTF-8"},
-    {"byte order mark on a later line", "# x\n\xef\xbb\xbftt.mode = line30\n", 2, "unknown key"},
-};
-
+// The faults of tests/state_faults.h, which the program's test also runs:
+// here the parser's line and words for each.
 TEST(SimState, FaultsNameTheLineAndLeaveTheMachineAlone) {
-    for (const FaultCase &c : kFaults) {
+    for (const StateFaultCase &c : kStateFaults) {
         SCOPED_TRACE(c.name);
         SimMachine m;
         m.crt_mode = 0x99;  // not the default, so a partial store would show
         StateFault fault;
         EXPECT_FALSE(ParseState(c.text, &m, &fault));
         EXPECT_EQ(fault.line, c.line);
-        EXPECT_NE(fault.what.find(c.message), std::string::npos) << fault.what;
+        EXPECT_EQ(fault.what, c.what);
         EXPECT_EQ(m.crt_mode, 0x99);
         for (char ch : fault.what)  // the message is safe to print
             EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << fault.what;
@@ -297,15 +246,6 @@ class SimStateFile : public ScratchDirTest {
     void Write(const std::string &text) const { WriteFile(path_, text); }
     std::string Read() const { return ReadFile(path_); }
 
-    // One run on the file: open it into *m, set the screen mode, save.
-    void RunSettingMode(SimMachine *m, unsigned char mode) {
-        std::string error;
-        StateFile file(path_);
-        ASSERT_TRUE(file.Open(m, &error)) << error;
-        m->crt_mode = mode;
-        ASSERT_TRUE(file.Save(*m, &error)) << error;
-    }
-
     std::string path_;
 };
 
@@ -377,70 +317,6 @@ TEST_F(SimStateFile, SaveCreatesAMissingFileFromTheMachine) {
     }
     EXPECT_EQ(Read(), FormatState(m));
     EXPECT_EQ(Entries(), std::vector<std::string>{"m.state"}) << "no lock or temporary file";
-}
-
-TEST_F(SimStateFile, SaveFollowsLinksAndKeepsOwnerGroupAndMode) {
-    // A chain of two links, the last one dangling: the file is created where
-    // it ends, and both links stay.
-    ASSERT_EQ(symlink("middle.state", path_.c_str()), 0);
-    ASSERT_EQ(symlink("sub/real.state", (dir_ + "/middle.state").c_str()), 0);
-    ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
-    const std::string real = dir_ + "/sub/real.state";
-    SimMachine m;
-    ASSERT_NO_FATAL_FAILURE(RunSettingMode(&m, 0x32));
-    EXPECT_EQ(ReadFile(real), FormatState(m));
-    struct stat st;
-    ASSERT_EQ(lstat(path_.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-
-    // Owner, group and mode as they were (another user's only where this
-    // process may give a file away).
-    ASSERT_EQ(chmod(real.c_str(), 0604), 0);
-    bool root = geteuid() == 0;
-    if (root) {
-        ASSERT_EQ(chown(real.c_str(), 65534, 65534), 0);
-    }
-    struct stat before;
-    ASSERT_EQ(stat(real.c_str(), &before), 0);
-    ASSERT_NO_FATAL_FAILURE(RunSettingMode(&m, 0x21));
-    struct stat after;
-    ASSERT_EQ(stat(real.c_str(), &after), 0);
-    EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written over";
-    EXPECT_EQ(after.st_mode & 07777, 0604u);
-    EXPECT_EQ(after.st_uid, before.st_uid);
-    EXPECT_EQ(after.st_gid, before.st_gid);
-    EXPECT_NE(ReadFile(real).find("\ncrt.mode = 21\n"), std::string::npos);
-}
-
-TEST_F(SimStateFile, InterruptedSavesLeaveTheOldFileAndOneTemporaryFile) {
-    const std::string old_text = "# the old machine\ncrt.mode = 21\n";
-    Write(old_text);
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            StateFile file(path_);
-            SimMachine m;
-            std::string error;
-            if (!file.Open(&m, &error)) _exit(1);
-            m.crt_mode = 0x32;
-            file.Save(m, &error, [] { raise(SIGKILL); });
-            _exit(0);  // not reached: the hook kills the process
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        EXPECT_EQ(WTERMSIG(status), SIGKILL);
-        EXPECT_EQ(Read(), old_text);
-        // The new machine waits in the one temporary file, beside the lock
-        // that the killed run could not remove.
-        EXPECT_EQ(Entries(), (std::vector<std::string>{"m.state", "m.state.lock", "m.state.tmp"}));
-    }
-    SimMachine m;
-    ASSERT_NO_FATAL_FAILURE(RunSettingMode(&m, 0x33));
-    EXPECT_EQ(Read(), "# the old machine\ncrt.mode = 33\n");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"m.state"}) << "the next run clears up";
 }
 
 // The size limit holds for the file and for what a run adds to it: a file

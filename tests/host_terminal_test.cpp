@@ -49,12 +49,13 @@ TEST(SimTerminal, ConvertsToUtf8WhereverTheWritesSplitTheText) {
 }
 
 TEST(SimTerminal, WhatCannotBeShownBecomesAQuestionMark) {
+    const std::string kClear = Expected("clear-screen.txt");
     const struct {
         const char *name;
         const char *charset;
         std::string in, out;
     } kCases[] = {
-        {"ASCII and the clear-screen sequence pass", "UTF-8", "\x1b[2J ok\n", "\x1b[2J ok\n"},
+        {"ASCII and the clear-screen sequence pass", "UTF-8", kClear + " ok\n", kClear + " ok\n"},
         {"stray lead byte before a newline", "UTF-8", "a\x82\nb", "a?\nb"},
         {"unassigned double-byte code", "UTF-8", "a\x85\x40z", "a?z"},
         {"lead byte left at the end", "UTF-8", "a\x82", "a?"},
@@ -77,8 +78,9 @@ TEST(SimTerminal, UnknownCharsetPassesTheBytes) {
 }
 
 TEST(SimTerminal, ClearScreenAlsoHomesTheCursorWhereverTheWritesSplitIt) {
-    const std::string in = "a\x1b[2J" + ReportSjis() + "\x1b[2J";
-    const std::string out = "a\x1b[2J\x1b[H" + ReportUtf8() + "\x1b[2J\x1b[H";
+    const std::string kClear = Expected("clear-screen.txt"), kHome = "\x1b[H";
+    const std::string in = "a" + kClear + ReportSjis() + kClear;
+    const std::string out = "a" + kClear + kHome + ReportUtf8() + kClear + kHome;
     for (size_t split = 0; split <= in.size(); ++split) {
         SCOPED_TRACE(split);
         TerminalText terminal("UTF-8");

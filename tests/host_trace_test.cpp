@@ -1,6 +1,7 @@
 // The lines of the host's trace, one per platform operation.
 #include <gtest/gtest.h>
 
+#include "expect.h"
 #include "host/trace.h"
 
 namespace {
@@ -49,30 +50,29 @@ SimOp Detection() {
     return op;
 }
 
-const struct {
-    SimOp op;
-    const char *line;
-} kCases[] = {
-    {Int(0x18, {0x3000, 0x3200}, {0x0500}),
-     "int 18 ax=3000 bx=3200 cx=0000 dx=0000 -> ax=0500 bx=0000 cx=0000 dx=0000"},
-    {Int(0x2f, {0x8769}, {0x0000, 0xffff, 0xabcd, 0x0001}),
-     "int 2f ax=8769 bx=0000 cx=0000 dx=0000 -> ax=0000 bx=ffff cx=abcd dx=0001"},
-    {Detection(),
-     "int 18 ax=0b00 bx=c0a3 cx=0000 dx=0000 buf=\"30BIOS_EXIST=0\\x00\" -> "
-     "ax=0b00 bx=c0a3 cx=0000 dx=0000 buf=\"30BIOS_EXIST=1\\x00\""},
-    {Mem(SimOp::kPeek, 0x0000, 0x045c, 0x40), "peekb 0000:045c -> 40"},
-    {Mem(SimOp::kPeek, 0x0060, 0x0112, 0xff), "peekb 0060:0112 -> ff"},
-    {Mem(SimOp::kPoke, 0x0060, 0x0112, 0x18), "pokeb 0060:0112 <- 18"},
-    {Out(0x6a, 0x07), "outp 6a <- 07"},
-    {Write(1, "\x1b[2J"), "write 1 \"\\x1b[2J\""},
-    {Write(2, "a \"b\" c:\\d\n"), "write 2 \"a \\\"b\\\" c:\\\\d\\x0a\""},
-    // Shift-JIS stays bytes: the trace shows what SCRSEL wrote, not the
-    // terminal's rendering of it.
-    {Write(1, "\x89\xe6\x96\xca: 21\n"), "write 1 \"\\x89\\xe6\\x96\\xca: 21\\x0a\""},
-    {Write(1, ""), "write 1 \"\""},
-};
-
 TEST(SimTrace, LineForms) {
+    const struct {
+        SimOp op;
+        const char *line;
+    } kCases[] = {
+        {Int(0x18, {0x3000, 0x3200}, {0x0500}),
+         "int 18 ax=3000 bx=3200 cx=0000 dx=0000 -> ax=0500 bx=0000 cx=0000 dx=0000"},
+        {Int(0x2f, {0x8769}, {0x0000, 0xffff, 0xabcd, 0x0001}),
+         "int 2f ax=8769 bx=0000 cx=0000 dx=0000 -> ax=0000 bx=ffff cx=abcd dx=0001"},
+        {Detection(),
+         "int 18 ax=0b00 bx=c0a3 cx=0000 dx=0000 buf=\"30BIOS_EXIST=0\\x00\" -> "
+         "ax=0b00 bx=c0a3 cx=0000 dx=0000 buf=\"30BIOS_EXIST=1\\x00\""},
+        {Mem(SimOp::kPeek, 0x0000, 0x045c, 0x40), "peekb 0000:045c -> 40"},
+        {Mem(SimOp::kPeek, 0x0060, 0x0112, 0xff), "peekb 0060:0112 -> ff"},
+        {Mem(SimOp::kPoke, 0x0060, 0x0112, 0x18), "pokeb 0060:0112 <- 18"},
+        {Out(0x6a, 0x07), "outp 6a <- 07"},
+        {Write(1, Expected("clear-screen.txt")), "write 1 \"\\x1b[2J\""},
+        {Write(2, "a \"b\" c:\\d\n"), "write 2 \"a \\\"b\\\" c:\\\\d\\x0a\""},
+        // Shift-JIS stays bytes: the trace shows what SCRSEL wrote, not the
+        // terminal's rendering of it.
+        {Write(1, "\x89\xe6\x96\xca: 21\n"), "write 1 \"\\x89\\xe6\\x96\\xca: 21\\x0a\""},
+        {Write(1, ""), "write 1 \"\""},
+    };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(TraceLine(c.op), c.line);

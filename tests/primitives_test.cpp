@@ -88,7 +88,7 @@ TEST_F(PrimitivesTest, NotAvailableMessageOnStderrOnly) {
     EXPECT_EQ(SimStderr(), ExpectedSjis("messages/not-available.txt"));
     EXPECT_EQ(SimStdout(), "");
     ClearScreen();
-    EXPECT_EQ(SimStdout(), "\x1b[2J");
+    EXPECT_EQ(SimStdout(), Expected("clear-screen.txt"));
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST(RecipesTest, MachineStateAfterwards) {
 TEST(RecipesTest, ClearScreenIsFourBytesWithNoLineEnd) {
     SetUpMachine(kExt, false, 0x21);
     RunScrsel({"v"});
-    EXPECT_EQ(SimStdout(), "\x1b[2J");
+    EXPECT_EQ(SimStdout(), Expected("clear-screen.txt"));
 }
 
 }  // namespace

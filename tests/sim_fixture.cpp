@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "expect.h"
+
 void ResetAll() {
     SimReset();
     ResetFlags();
@@ -59,7 +61,8 @@ std::string Token(const SimOp &op) {
             return "out(" + Hex2(op.value) + ")";
         case SimOp::kWrite:
             if (op.number == 2) return "err";
-            return op.text == "\x1b[2J" ? "clear" : "write";
+            static const std::string kClear = Expected("clear-screen.txt");
+            return op.text == kClear ? "clear" : "write";
     }
     return "?";
 }

@@ -73,7 +73,7 @@ for (const [image, file] of IMAGES) {
     assert.deepEqual(quoted(doc, 1, HELP_END), help.slice(0, -2), 'SCRSEL.DOC quotes the help screen');
     assert.deepEqual(quoted(txt, 1, HELP_END), help.slice(0, -2), 'SCRSEL.TXT quotes the help screen');
 
-    assert.deepEqual([r.runs.v.status, r.runs.v.stdout, r.runs.v.stderr.length], [0, Buffer.from('\x1b[2J'), 0]);
+    assert.deepEqual([r.runs.v.status, r.runs.v.stdout, r.runs.v.stderr.length], [0, expect.dos('clear-screen.txt'), 0]);
     assert.deepEqual([r.snaps.wide.width, r.snaps.wide.height], [640, 480]);
     assert.equal(r.runs.iv.status, 0);
     assertPrints(r.runs.iv.stdout, 'report/after-v.txt', 'i after v');

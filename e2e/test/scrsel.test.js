@@ -101,7 +101,7 @@ const vThenN = plainPC.part({
 test('v gives a 640x480 frame, n after it brings back 640x400', T, async () => {
   const r = await vThenN();
   assert.equal(r.runs.v.status, 0);
-  assert.deepEqual(r.runs.v.stdout, Buffer.from('\x1b[2J'), 'the clear-screen sequence, redirected');
+  assertPrints(r.runs.v.stdout, 'clear-screen.txt', 'the clear-screen sequence, redirected');
   assert.equal(r.runs.v.stderr.length, 0);
   assert.deepEqual([r.snaps.wide.width, r.snaps.wide.height], [640, 480]);
   assert.deepEqual([...r.peeks.dosV], [0x00, 0x1d, 0x01]);

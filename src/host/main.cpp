@@ -318,10 +318,7 @@ int main(int argc, char *argv[]) {
         Report(kStateVar, save_error);
         status = kSimulatorFault;
     }
-    // Last, as any line above may be what could not be written.
-    if (g_console[kStderr].error != 0) {
-        Report("standard error", strerror(g_console[kStderr].error));
-        status = kSimulatorFault;
-    }
+    // Standard error itself failed: no line can say so, the status does.
+    if (g_console[kStderr].error != 0) status = kSimulatorFault;
     return status;
 }

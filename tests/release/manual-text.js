@@ -156,4 +156,29 @@ const BATCH_EFFECTS = {
   '31KHZ256.BAT': ({ colour256 }) => ({ scan: 0x0c, mode: 0x21, colours: colour256 ? 256 : 16, lines: 25, status: 0, messages: colour256 ? [] : ['not-available'] }),
 };
 
-module.exports = { ROOT, LANGS, manual, lines, samples, quotes, batchFiles, waysBack, scanTable, monitorTable, prompts, switchExamples, chapters, BATCH_EFFECTS };
+// Where Japanese text breaks inside a word or a phrase: for each line i that
+// prose(i) takes as Japanese and whose next line is too, what is wrong with
+// the break after it.
+function brokenPhrases(ls, prose) {
+  const out = [];
+  ls.forEach((l, i) => {
+    if (!prose(i) || !prose(i + 1)) return;
+    const fault = (what) => out.push({ line: i + 1, what, text: l });
+    const a = l.slice(-1);
+    const next = ls[i + 1].trimStart();
+    // after the end of a sentence or a comma any line may follow
+    if (a === '。' || a === '、') return;
+    if (/[ァ-ヶー]/.test(a) && /^[ァ-ヶー]/.test(next)) fault('a katakana word broken');
+    if (/[一-龠々]/.test(a) && /^[一-龠々]/.test(next)) fault('a word broken between two kanji');
+    // a compound of katakana and kanji (画面モード番号, 終了ステータス) is
+    // one word too
+    if (/[ァ-ヶー]/.test(a) && /^[一-龠々]/.test(next)) fault('a word broken between katakana and kanji');
+    if (/[一-龠々]/.test(a) && /^[ァ-ヶー]/.test(next)) fault('a word broken between kanji and katakana');
+    // a line that starts with an ending, an auxiliary or a particle splits
+    // a phrase (確かめて｜ください)
+    if (/^(す|せん|ます|ません|します|しません|した|して|て|ない|いて|れば|から|まで|ください|が|を|に|は|で|の|も|へ|や)/.test(next)) fault('the next line starts inside a phrase');
+  });
+  return out;
+}
+
+module.exports = { ROOT, LANGS, manual, lines, samples, quotes, batchFiles, waysBack, scanTable, monitorTable, prompts, switchExamples, chapters, brokenPhrases, BATCH_EFFECTS };

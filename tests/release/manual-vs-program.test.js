@@ -421,24 +421,13 @@ test('the Japanese manual breaks lines between phrases and keeps to です and �
   const inSample = new Set(M.samples(text).flatMap((s) => s.text.map((_, i) => s.line + i)));
   const ls = M.lines(text);
   const japanese = (i) => ls[i] !== undefined && !inSample.has(i + 1) && /[ぁ-ん]/.test(ls[i]);
-  const faults = [];
+  const faults = M.brokenPhrases(ls, japanese).map((f) => 'ja.txt:' + f.line + ': ' + f.what + ': ' + f.text);
   ls.forEach((l, i) => {
     if (!japanese(i)) return;
-    const fault = (what) => faults.push('ja.txt:' + (i + 1) + ': ' + what + ': ' + l);
     // a sentence ends in です, ます, ません or their past forms
     const plain = l.replace(/「[^」]*」/g, '「」').replace(/（[^）]*）/g, '）');
     // (ください included; a closing parenthesis follows the sentence's end)
-    for (const m of plain.matchAll(/(.)。/g)) if (!/[すんたい」）]/.test(m[1])) fault('a sentence in plain form');
-    if (!japanese(i + 1)) return;
-    const a = l.slice(-1);
-    const next = ls[i + 1].trimStart();
-    if (/[ァ-ヶー]/.test(a) && /^[ァ-ヶー]/.test(next)) fault('a katakana word broken');
-    if (/[一-龠々]/.test(a) && /^[一-龠々]/.test(next)) fault('a word broken between two kanji');
-    // a compound of katakana and kanji (画面モード番号) is one word too
-    if (/[ァ-ヶー]/.test(a) && /^[一-龠々]/.test(next)) fault('a word broken between katakana and kanji');
-    // a line that starts with an ending, an auxiliary or a particle splits
-    // a phrase (確かめて｜ください)
-    if (/^(す|せん|ます|ません|した|して|て|ない|いて|れば|から|まで|ください|が|を|に|は|で|の|も|へ|や)/.test(next)) fault('the next line starts inside a phrase');
+    for (const m of plain.matchAll(/(.)。/g)) if (!/[すんたい」）]/.test(m[1])) faults.push('ja.txt:' + (i + 1) + ': a sentence in plain form: ' + l);
   });
   assert.deepEqual(faults, []);
 });

@@ -3,11 +3,15 @@
 // the same levels, in the same order, and in each section the same
 // command lines, the same links and the same pictures, so that a section
 // added to one without the other, or a command changed in one, shows.
+// README.ja.md breaks its lines between phrases, as the Japanese manual
+// does: a renderer joins the lines of a paragraph with a space, which
+// inside a word splits it.
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
+const { brokenPhrases } = require('./manual-text');
 
 const ROOT = path.join(__dirname, '..', '..');
 
@@ -43,4 +47,20 @@ test('README.ja.md has a counterpart for every section of README.md', () => {
     assert.deepEqual(ja[i].commands, s.commands, 'section ' + (i + 1) + ': the same command lines');
     assert.deepEqual(ja[i].links, s.links, 'section ' + (i + 1) + ': the same links and pictures');
   });
+});
+
+test('README.ja.md breaks lines between phrases, never inside a word', () => {
+  const ls = fs.readFileSync(path.join(ROOT, 'README.ja.md'), 'utf8').split('\n');
+  // paragraphs and list items: not a code block, a table or a heading
+  let fence = false;
+  const prose = ls.map((l) => {
+    if (l.startsWith('```')) fence = !fence;
+    return !fence && !/^( {4}|\||#)/.test(l) && /[ぁ-んァ-ヶ一-龠]/.test(l);
+  });
+  // A break after ASCII text stands for the space that the README puts
+  // between ASCII and Japanese anyway.
+  const faults = brokenPhrases(ls, (i) => prose[i] === true)
+    .filter((f) => !/[\x00-\x7f]$/.test(f.text))
+    .map((f) => 'README.ja.md:' + f.line + ': ' + f.what + ': ' + f.text);
+  assert.deepEqual(faults, []);
 });

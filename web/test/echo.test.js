@@ -7,6 +7,10 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { ConsoleEcho } = require('../echo');
 const { readMarks } = require('../../pc98/exit-mark');
+const { text } = require('../../tests/expect/expect');
+
+// The clear-screen sequence, as SCRSEL and the shell's CLS write it.
+const CLEAR = text('clear-screen.txt');
 
 function reader() {
   const marks = [];
@@ -16,15 +20,15 @@ function reader() {
 
 test("a mark goes to the line whose echo stands before it, also when it comes after the next line's Enter", () => {
   const { echo, marks } = reader();
-  echo.feed('\x1b[2JDrive C is mounted as local directory ./\r\n@@BOOT 24 11 17@@\x1b[2J@@READY@@\r\n');
+  echo.feed(CLEAR + 'Drive C is mounted as local directory ./\r\n@@BOOT 24 11 17@@' + CLEAR + '@@READY@@\r\n');
   const t = echo.commandLine(echo.newlines + 1, 'SCRSEL t');
   echo.feed('C:\\>SCRSEL t\r\n');
   // the prompt is back, the page types the next line, and only then does
   // the shell's newline bring t's mark
   const n = echo.commandLine(echo.newlines + 1, 'SCRSEL n');
-  echo.feed('\x1b[2J@@EXIT 001 24 21 18@@\r\n');
+  echo.feed(CLEAR + '@@EXIT 001 24 21 18@@\r\n');
   echo.feed('C:\\>SCRSEL n\r\n');
-  echo.feed('\x1b[2J@@EXIT 000 24 21 18@@\r\n');
+  echo.feed(CLEAR + '@@EXIT 000 24 21 18@@\r\n');
   assert.deepEqual(marks, [[null, 24, null], [1, 24, 'SCRSEL t'], [0, 24, 'SCRSEL n']]);
   assert.deepEqual([t.status, n.status, echo.newlines], [1, 0, 6]);
 });
