@@ -74,7 +74,7 @@
     return '# DOSBox-X with ' + items.join(', ') + '\n' + [...base.values()].join('\n') + '\n';
   }
 
-  // The simulated machine as EXITRC's mark tells DOSBox-X's (e2e/README.md):
+  // The simulated machine as EXITRC's mark tells DOSBox-X's (pc98/README.md):
   // the scan rate, the mode byte (none when the CRT BIOS does not answer,
   // as without both work-area bytes) and 0060:0112h + 1.
   function simulatedMark(machine, status) {
