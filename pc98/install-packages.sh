@@ -14,7 +14,9 @@ for dir in "$@"; do
     stamp=node_modules/.installed-lockfile.sha256
     want=$(cat package.json package-lock.json | sha256sum | cut -d' ' -f1)
     if [ "$(cat "$stamp" 2>/dev/null)" != "$want" ]; then
-      npm ci --no-audit --no-fund --loglevel=error
+      # The lockfile pins each package by its hash, so a copy in npm's
+      # cache is used as it is, without asking the registry first.
+      npm ci --prefer-offline --no-audit --no-fund --loglevel=error
       echo "$want" >"$stamp"
     fi
   )

@@ -17,7 +17,10 @@
       'fastbioslogo=true',
       'startbanner=false',
       '[cpu]',
-      'cycles=max',
+      // A fast PC-9821's pace from the first instruction on: "max" starts
+      // slow and takes most of a second of its boot to speed up, and then
+      // keeps a CPU busy while the machine only waits at the prompt.
+      'cycles=fixed 100000',
       'cputype=' + cputype,
       '[mixer]',
       'nosound=true',

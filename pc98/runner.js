@@ -10,6 +10,7 @@
 
 const fs = require('fs');
 const path = require('path');
+const v8 = require('v8');
 const { PNG } = require('pngjs');
 const guard = require('./asyncify-guard');
 const { buildFixtures, LOGMAX } = require('./fixtures');
@@ -26,6 +27,10 @@ function loadEmulators() {
   if (!fs.existsSync(path.join(DIST, 'emulators.js'))) {
     throw new Error('emulators package missing: run "bash pc98/install-packages.sh"');
   }
+  // Liftoff's code, never TurboFan's: a run is a boot and a few programs,
+  // shorter than optimising the emulator's 7.7 MB module takes, which
+  // doubled the CPU time of each process.
+  v8.setFlagsFromString('--liftoff-only');
   guard.install(DIST);
   if (typeof globalThis.ImageData === 'undefined') {
     // screenshot() builds one; Node has none.

@@ -42,9 +42,10 @@ const commandButtons = globalThis.scrselCommands.map((command) => {
   return button;
 });
 
-// Emulator files the page fetches itself to show their progress; the
-// emulator then gets them again from the browser's cache.
-const EMULATOR_FILES = ['emulators/wdosbox-x-jspi.js', 'emulators/wdosbox-x-jspi.wasm'];
+// The emulator's files, which the page fetches itself to show their
+// progress and hands to the emulator (handOver).
+const EMULATOR_JS = 'emulators/wdosbox-x-jspi.js';
+const EMULATOR_WASM = 'emulators/wdosbox-x-jspi.wasm';
 const DOS_FILES = ['SCRSEL.COM', 'TT.COM', 'B30.COM', 'XS.COM', 'EXITRC.COM'];
 // Written by AUTOEXEC to NUL: the console echo still carries it.
 const READY_MARK = '@@READY@@';
@@ -207,26 +208,38 @@ function chooseMonitor() {
 
 // --- the machine ----------------------------------------------------------------
 
-// Fetches a file, adding its bytes to the progress bar as they arrive.
-// A compressed response's length is not that of its bytes: the bar then
-// only says that something is loading.
+// Fetches a file, adding its bytes to the progress bar as they arrive; a
+// Response whose body is read once. A compressed response's length is not
+// that of its bytes: the bar then only says that something is loading.
 async function download(url, progress) {
   const response = await fetch(url);
   if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
   const length = response.headers.has('Content-Encoding') ? NaN : Number(response.headers.get('Content-Length') ?? NaN);
   progress.total += length;
-  const parts = [];
-  const reader = response.body.getReader();
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    parts.push(value);
-    progress.loaded += value.length;
-    progress.show();
-  }
-  return new Uint8Array(await new Blob(parts).arrayBuffer());
+  const counted = new TransformStream({
+    transform(chunk, controller) {
+      progress.loaded += chunk.length;
+      progress.show();
+      controller.enqueue(chunk);
+    },
+  });
+  return new Response(response.body.pipeThrough(counted), { headers: { 'Content-Type': response.headers.get('Content-Type') ?? '' } });
 }
 
+const bytesOf = async (response) => new Uint8Array(await (await response).arrayBuffer());
+
+// Hands the emulator the files the page fetched, so that it fetches and
+// compiles nothing itself. The package (emulators 8.4.2, src/impl/modules.ts)
+// takes the compiled module that it finds in window.compiled under the
+// build's name, and starts its worker from pathPrefix + wdosboxxJsJspi.
+function handOver(wasmModule, js) {
+  if (typeof globalThis.compiled !== 'object') throw new Error('emulators/emulators.js is not the version this page was written for');
+  globalThis.compiled.WDOSBOXXJSPI = Promise.resolve({ wasmModule });
+  emulators.pathPrefix = '';
+  emulators.wdosboxxJsJspi = URL.createObjectURL(new Blob([js], { type: 'text/javascript' }));
+}
+
+// The emulator, compiled while it arrives, and the DOS files.
 async function fetchFiles() {
   const bar = $('#progress');
   const progress = {
@@ -238,10 +251,12 @@ async function fetchFiles() {
       bar.value = this.loaded;
     },
   };
-  const [, ...dos] = await Promise.all([
-    Promise.all(EMULATOR_FILES.map((url) => download(url, progress))),
-    ...DOS_FILES.map((name) => download('dos/' + name, progress)),
+  const [wasmModule, js, ...dos] = await Promise.all([
+    WebAssembly.compileStreaming(download(EMULATOR_WASM, progress)),
+    bytesOf(download(EMULATOR_JS, progress)),
+    ...DOS_FILES.map((name) => bytesOf(download('dos/' + name, progress))),
   ]);
+  handOver(wasmModule, js);
   return Object.fromEntries(DOS_FILES.map((name, i) => [name, dos[i]]));
 }
 
@@ -334,7 +349,6 @@ async function boot() {
   $('#exits').replaceChildren();
   traceSync.restart(settings);
   scanRate(undefined);
-  emulators.pathPrefix = new URL('emulators/', location.href).href;
   const files = DOS_FILES.map((name) => ({ path: name, contents: dosFiles[name].slice() }));
   const started = await emulators.dosboxXJspiWorker([dosboxConf(settings), ...files]);
   let booted = false;

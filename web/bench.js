@@ -6,9 +6,13 @@
 // as it is, and the page without the trace panel (its files refused, in
 // turns first or second); the page as it is then runs v and i, and the
 // time from each exit status on screen to its trace's verdict on screen
-// is measured (the goal: 50 ms).
+// is measured (the goal: 50 ms). Each run also says when the page had its
+// files (the last response's end, from the page's resource timing): what
+// follows is the emulator's start and boot to the prompt. Given another
+// site (a folder built by web/build.js, e.g. of an older commit), each run
+// opens that too, so that a busy machine weighs on both alike.
 //
-//   node web/bench.js [RUNS]      (default 5; run bash scripts/web --build-only first)
+//   node web/bench.js [RUNS] [OTHER_SITE]   (default 5; run bash scripts/web --build-only first)
 // CHROMIUM names the browser (default /usr/bin/chromium).
 
 const fs = require('fs');
@@ -19,8 +23,9 @@ const SITE = path.join(__dirname, '..', 'build-web');
 
 // What a fresh clone lacks, each with the command that makes it: one line
 // and status 2, before anything starts.
-function missing() {
+function missing(other) {
   if (!fs.existsSync(path.join(SITE, 'index.html'))) return 'no site in build-web/; run bash scripts/web --build-only first';
+  if (other && !fs.existsSync(path.join(other, 'index.html'))) return 'no site in ' + other;
   try {
     require.resolve('puppeteer-core', { paths: [path.join(__dirname, 'test')] });
   } catch {
@@ -67,7 +72,11 @@ async function openOnce(url, { panel = true, commands = [] } = {}) {
   await page.goto(url);
   await page.waitForFunction(() => ['ready', 'error'].includes(document.body.dataset.state), { polling: 10, timeout: 60000 });
   const ms = Number(process.hrtime.bigint() - t0) / 1e6;
-  const state = await page.evaluate(() => document.body.dataset.state);
+  const { state, files, ready } = await page.evaluate(() => ({
+    state: document.body.dataset.state,
+    files: Math.max(...performance.getEntriesByType('resource').map((e) => e.responseEnd)),
+    ready: performance.now(),
+  }));
   if (state !== 'ready') throw new Error('the page ended in state ' + state);
   const traceMs = [];
   for (const [i, letter] of commands.entries()) {
@@ -76,20 +85,23 @@ async function openOnce(url, { panel = true, commands = [] } = {}) {
     traceMs.push(await page.evaluate((n) => shownAt[n].traceAt - shownAt[n].exitAt, i));
   }
   await browser.close();
-  return { ms, version, requests: [...requests.values()], traceMs };
+  return { ms, files: ms - (ready - files), version, requests: [...requests.values()], traceMs };
 }
 
 async function main() {
-  const lack = missing();
+  const otherDir = process.argv[3] && path.resolve(process.argv[3]);
+  const lack = missing(otherDir);
   if (lack) {
     console.error('bench: ' + lack);
     process.exit(2);
   }
   const runs = Number(process.argv[2] || 5);
   const site = await serve(SITE);
+  const other = otherDir && (await serve(otherDir));
   try {
     const results = [];
     const without = [];
+    const others = [];
     const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
     for (let i = 0; i < runs; i++) {
       const bare = () => openOnce(site.url, { panel: false });
@@ -98,20 +110,30 @@ async function main() {
       if (i === 0) console.log('browser: ' + r.version + ', site ' + site.url);
       results.push(r);
       without.push(b);
-      console.log(`run ${i + 1}: ready after ${r.ms.toFixed(0)} ms, without the panel ${b.ms.toFixed(0)} ms; trace after exit status: v ${r.traceMs[0].toFixed(1)} ms, i ${r.traceMs[1].toFixed(1)} ms`);
+      console.log(`run ${i + 1}: ready after ${r.ms.toFixed(0)} ms (its files after ${r.files.toFixed(0)} ms), without the panel ${b.ms.toFixed(0)} ms; trace after exit status: v ${r.traceMs[0].toFixed(1)} ms, i ${r.traceMs[1].toFixed(1)} ms`);
+      if (other) {
+        const o = await openOnce(other.url);
+        others.push(o);
+        console.log(`  ${otherDir}: ready after ${o.ms.toFixed(0)} ms (its files after ${o.files.toFixed(0)} ms)`);
+      }
     }
     const times = results.map((r) => r.ms);
-    console.log('median: ' + median(times).toFixed(0) + ' ms (goal: 3000 ms or less)');
+    console.log('median: ' + median(times).toFixed(0) + ' ms, its files after ' + median(results.map((r) => r.files)).toFixed(0) + ' ms (goal: 1500 ms or less)');
+    if (other) {
+      const bytes = others[0].requests.reduce((sum, r) => sum + r.bytes, 0);
+      console.log(`${otherDir}: median ${median(others.map((o) => o.ms)).toFixed(0)} ms, its files after ${median(others.map((o) => o.files)).toFixed(0)} ms; ${bytes} bytes in ${others[0].requests.length} responses`);
+    }
     const diffs = results.map((r, i) => r.ms - without[i].ms);
     console.log(`without the panel: median ${median(without.map((r) => r.ms)).toFixed(0)} ms; paired difference (with - without): median ${median(diffs).toFixed(0)} ms, ${diffs.filter((d) => d <= 0).length} of ${runs} pairs no slower (goal: no worse)`);
     const trace = results.flatMap((r) => r.traceMs);
     console.log(`trace verdict after exit status: median ${median(trace).toFixed(1)} ms, most ${Math.max(...trace).toFixed(1)} ms over ${trace.length} commands (goal: 50 ms)`);
     const first = results[0].requests;
     const total = first.reduce((sum, r) => sum + r.bytes, 0);
-    console.log('transferred: ' + total + ' bytes in ' + first.length + ' responses');
+    console.log('transferred: ' + total + ' bytes in ' + first.length + ' responses (goal: 2.3 MB or less)');
     for (const r of first) console.log('  ' + String(r.status).padEnd(4) + String(r.bytes).padStart(9) + '  ' + r.url.replace(site.url, '/'));
   } finally {
     await site.close();
+    await other?.close();
   }
 }
 

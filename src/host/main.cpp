@@ -122,9 +122,10 @@ bool OpenStandardHandles() {
     return true;
 }
 
-// Whether the console goes to a terminal: then its text is converted.
+// Whether the console goes to a terminal: then its text is converted. Only
+// the converters need the locale, and reading it is a good part of a short
+// run's cost, so a run whose console is redirected never reads it.
 bool SetUpConsole() {
-    setlocale(LC_CTYPE, "");
     bool terminal = false;
     for (int handle : {kStdout, kStderr}) {
         Console &c = g_console[handle];
@@ -132,6 +133,7 @@ bool SetUpConsole() {
         StreamPolicy policy = PolicyFor(handle, isatty(c.fd) != 0);
         c.buffered = policy.buffered;
         if (policy.convert) {
+            if (!terminal) setlocale(LC_CTYPE, "");
             c.terminal.reset(new TerminalText(TerminalCharset()));
             terminal = true;
         }

@@ -57,10 +57,24 @@ function machine(from, keys = {}) {
   return file;
 }
 
+// A run of the host program on a machine, which it changes. The program
+// is deterministic: a run is its state file and its arguments, so each
+// distinct run is made once and a repeated one (the same command on the
+// same machine, in another check) gets that run's outcome, the state file
+// as the program wrote it included.
+const runs = new Map();
 function scrsel(file, ...args) {
-  const r = spawnSync(HOST, args, { env: { ...process.env, PC98_SIM_STATE: file } });
-  assert.equal(r.error, undefined, String(r.error));
-  return { status: r.status, stdout: r.stdout, stderr: r.stderr };
+  const run = JSON.stringify([fs.readFileSync(file, 'latin1'), args]);
+  let outcome = runs.get(run);
+  if (!outcome) {
+    const r = spawnSync(HOST, args, { env: { ...process.env, PC98_SIM_STATE: file } });
+    assert.equal(r.error, undefined, String(r.error));
+    outcome = { status: r.status, stdout: r.stdout, stderr: r.stderr, state: fs.readFileSync(file) };
+    runs.set(run, outcome);
+  } else {
+    fs.writeFileSync(file, outcome.state);
+  }
+  return { status: outcome.status, stdout: outcome.stdout, stderr: outcome.stderr };
 }
 
 function key(file, name) {

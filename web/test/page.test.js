@@ -7,6 +7,7 @@
 // (default build-dos/SCRSEL.COM).
 
 const test = require('node:test');
+const { describe } = test;
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
@@ -22,6 +23,7 @@ const { COMMANDS } = require('../commands');
 const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
 const T = { timeout: 120000 };
 const ROW = 16; // pixels per text row, 25 or 30 rows alike
+const FRAME_WAIT_MS = 30000;
 
 let browser;
 let site;
@@ -113,10 +115,12 @@ async function reference({ egc = true, drivers = [], args }) {
 
 // Where the reference's rows stand on the page's screen, as a text row
 // index (the page's screen also shows the typed command line and the
-// prompt). The last frame can follow the prompt by a moment.
+// prompt). The last frame can follow the prompt by a moment, a long one
+// on a loaded machine: the frames are read until they show the rows, for
+// at most FRAME_WAIT_MS, which only bounds a failure.
 async function rowOf(page, ref) {
   let frame;
-  for (const end = Date.now() + 5000; Date.now() < end; await new Promise((r) => setTimeout(r, 100))) {
+  for (const end = Date.now() + FRAME_WAIT_MS; Date.now() < end; await new Promise((r) => setTimeout(r, 100))) {
     frame = await canvasFrame(page);
     assert.deepEqual([frame.width, frame.height], [ref.width, ref.height], 'frame size');
     for (let at = 0; at + ref.lines.length <= frame.height / ROW; at++) if (showsRowsAt(ref, frame, at)) return at;
@@ -174,188 +178,193 @@ test("the way back from each monitor's dark screen sets a scan rate it shows", (
   }
 });
 
-test('loads until ready; v gives 640x480 and n 640x400; PNG of the current frame', T, async () => {
-  const downloads = path.join(scratch, 'downloads');
-  const page = await openPage(async (p) => {
-    const cdp = await p.createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, browserContextId: p.browserContext().id });
+// The tests below each open a page of their own (openPage) and share
+// nothing else but the browser and the site, so they run side by side;
+// each waits for the page's state, never for a time.
+describe('the page in Chromium', { concurrency: true }, () => {
+  test('loads until ready; v gives 640x480 and n 640x400; PNG of the current frame', T, async () => {
+    const downloads = path.join(scratch, 'downloads');
+    const page = await openPage(async (p) => {
+      const cdp = await p.createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, browserContextId: p.browserContext().id });
+    });
+    assert.equal(await state(page), 'loading');
+    await until(page, 'ready');
+    assert.deepEqual(await picture(page), ['24', 'multi', 'no'], 'a 24 kHz boot, on a multi-sync monitor to start');
+    assert.equal(await page.$eval('[name="monitor"]:checked', (r) => r.value), 'multi');
+    // The server sends the emulator compressed, whose length the page cannot
+    // know: its bar is then indeterminate, and full otherwise.
+    assert.equal(await page.$eval('#progress', (p) => !p.hasAttribute('value') || (p.value === p.max && p.max > 7e6)), true, 'progress bar full');
+    assert.deepEqual(
+      await page.$$eval('[data-command]', (buttons) => buttons.map((b) => [b.dataset.command, b.closest('.buttons').dataset.scan, b.disabled])),
+      BUTTONS.map((b) => [...b, false])
+    );
+
+    // The cursor blinks: each row of the PNG is the screen's row from some
+    // moment of its saving. The screen is read before, while and after it is
+    // saved, since on a loaded machine the saving may outlast a blink.
+    const savePng = async (name) => {
+      const frames = [await canvasFrame(page)];
+      await page.click('#save');
+      const file = path.join(downloads, name);
+      for (const end = Date.now() + FRAME_WAIT_MS; Date.now() < end && !fs.existsSync(file); ) {
+        await new Promise((r) => setTimeout(r, 100));
+        frames.push(await canvasFrame(page));
+      }
+      const { width, height, data } = PNG.sync.read(fs.readFileSync(file));
+      const png = { width, height, rgba: data };
+      const after = await canvasFrame(page);
+      frames.push(after);
+      assert.deepEqual([png.width, png.height], [after.width, after.height], name);
+      for (let r = 0; r < png.height / ROW; r++) {
+        assert.ok(frames.some((frame) => sameRow(png, r, frame, r)), name + ': text row ' + r);
+      }
+      return [png.width, png.height];
+    };
+
+    for (const [letter, size] of [['v', [640, 480]], ['n', [640, 400]]]) {
+      await page.click('[data-command="' + letter + '"]');
+      assert.deepEqual(
+        await page.evaluate(() => [document.body.dataset.state, [...document.querySelectorAll('[data-command]')].every((b) => b.disabled)]),
+        ['running', true],
+        letter + ': buttons wait while the command runs'
+      );
+      await until(page, 'ready');
+      assert.deepEqual(await picture(page), [String(COMMANDS.find((c) => c.letter === letter).scan), 'multi', 'no'], letter + ': never dark');
+      assert.deepEqual(await canvasSize(page), size, letter);
+      assert.equal(await page.$eval('#size', (o) => o.textContent), size.join('×'), letter);
+      assert.deepEqual(await savePng('scrsel-' + size.join('x') + '.png'), size, letter);
+    }
+    assert.deepEqual(await exits(page), [['SCRSEL n', '0'], ['SCRSEL v', '0']], 'exit statuses, newest first');
+    await page.close();
   });
-  assert.equal(await state(page), 'loading');
-  await until(page, 'ready');
-  assert.deepEqual(await picture(page), ['24', 'multi', 'no'], 'a 24 kHz boot, on a multi-sync monitor to start');
-  assert.equal(await page.$eval('[name="monitor"]:checked', (r) => r.value), 'multi');
-  // The server sends the emulator compressed, whose length the page cannot
-  // know: its bar is then indeterminate, and full otherwise.
-  assert.equal(await page.$eval('#progress', (p) => !p.hasAttribute('value') || (p.value === p.max && p.max > 7e6)), true, 'progress bar full');
-  assert.deepEqual(
-    await page.$$eval('[data-command]', (buttons) => buttons.map((b) => [b.dataset.command, b.closest('.buttons').dataset.scan, b.disabled])),
-    BUTTONS.map((b) => [...b, false])
-  );
 
-  // The cursor blinks: each row of the PNG is the screen's row from some
-  // moment of its saving. The screen is read before, while and after it is
-  // saved, since on a loaded machine the saving may outlast a blink.
-  const savePng = async (name) => {
-    const frames = [await canvasFrame(page)];
-    await page.click('#save');
-    const file = path.join(downloads, name);
-    for (let i = 0; i < 100 && !fs.existsSync(file); i++) {
-      await new Promise((r) => setTimeout(r, 100));
-      frames.push(await canvasFrame(page));
-    }
-    const { width, height, data } = PNG.sync.read(fs.readFileSync(file));
-    const png = { width, height, rgba: data };
-    const after = await canvasFrame(page);
-    frames.push(after);
-    assert.deepEqual([png.width, png.height], [after.width, after.height], name);
-    for (let r = 0; r < png.height / ROW; r++) {
-      assert.ok(frames.some((frame) => sameRow(png, r, frame, r)), name + ': text row ' + r);
-    }
-    return [png.width, png.height];
-  };
+  test('i shows the report as DOSBox-X draws it; typed keys go to the machine', T, async () => {
+    const [report, bad, page] = await Promise.all([reference({ args: 'i' }), reference({ args: '9-?x/' }), openPage()]);
+    const bios = expect.lines('report/default.txt');
+    assert.ok(report.lines.includes(bios[bios.indexOf('[BIOS Information]') + 1]), 'the report');
+    assert.deepEqual(bad.lines, expect.fill(expect.text('messages/bad-command.txt'), '9-?x/').split('\n').slice(0, -1));
+    await until(page, 'ready');
+    await command(page, 'i');
+    assert.equal(await rowOf(page, report), 1, 'below the command line');
 
-  for (const [letter, size] of [['v', [640, 480]], ['n', [640, 400]]]) {
-    await page.click('[data-command="' + letter + '"]');
+    // the shell inserts at the cursor: "scrsel 9-x/yz", two back, two left, "?"
+    await typeKeys(page, ['scrsel 9-x/yz', 'Backspace', 'Backspace', 'ArrowLeft', 'ArrowLeft', '?', 'ArrowRight', 'Enter']);
+    await until(page, 'ready');
+    // a line typed on the keyboard may have run no program: its status, if
+    // any, may come after the prompt
+    await page.waitForFunction(() => document.querySelectorAll('#exits li').length === 2, { timeout: 60000 });
+    assert.ok((await rowOf(page, bad)) > report.lines.length, 'below the report');
+    assert.deepEqual(await exits(page), [[null, '1'], ['SCRSEL i', '0']], 'the typed line ended with status 1');
+
+    // A program waiting for a key keeps the page "running" and gets the key.
+    await typeKeys(page, ['choice', 'Enter']);
+    await new Promise((r) => setTimeout(r, 1500));
     assert.deepEqual(
       await page.evaluate(() => [document.body.dataset.state, [...document.querySelectorAll('[data-command]')].every((b) => b.disabled)]),
-      ['running', true],
-      letter + ': buttons wait while the command runs'
+      ['running', true]
     );
+    await typeKeys(page, ['y']);
     await until(page, 'ready');
-    assert.deepEqual(await picture(page), [String(COMMANDS.find((c) => c.letter === letter).scan), 'multi', 'no'], letter + ': never dark');
-    assert.deepEqual(await canvasSize(page), size, letter);
-    assert.equal(await page.$eval('#size', (o) => o.textContent), size.join('×'), letter);
-    assert.deepEqual(await savePng('scrsel-' + size.join('x') + '.png'), size, letter);
-  }
-  assert.deepEqual(await exits(page), [['SCRSEL n', '0'], ['SCRSEL v', '0']], 'exit statuses, newest first');
-  await page.close();
-});
-
-test('i shows the report as DOSBox-X draws it; typed keys go to the machine', T, async () => {
-  const [report, bad, page] = await Promise.all([reference({ args: 'i' }), reference({ args: '9-?x/' }), openPage()]);
-  const bios = expect.lines('report/default.txt');
-  assert.ok(report.lines.includes(bios[bios.indexOf('[BIOS Information]') + 1]), 'the report');
-  assert.deepEqual(bad.lines, expect.fill(expect.text('messages/bad-command.txt'), '9-?x/').split('\n').slice(0, -1));
-  await until(page, 'ready');
-  await command(page, 'i');
-  assert.equal(await rowOf(page, report), 1, 'below the command line');
-
-  // the shell inserts at the cursor: "scrsel 9-x/yz", two back, two left, "?"
-  await typeKeys(page, ['scrsel 9-x/yz', 'Backspace', 'Backspace', 'ArrowLeft', 'ArrowLeft', '?', 'ArrowRight', 'Enter']);
-  await until(page, 'ready');
-  // a line typed on the keyboard may have run no program: its status, if
-  // any, may come after the prompt
-  await page.waitForFunction(() => document.querySelectorAll('#exits li').length === 2, { timeout: 60000 });
-  assert.ok((await rowOf(page, bad)) > report.lines.length, 'below the report');
-  assert.deepEqual(await exits(page), [[null, '1'], ['SCRSEL i', '0']], 'the typed line ended with status 1');
-
-  // A program waiting for a key keeps the page "running" and gets the key.
-  await typeKeys(page, ['choice', 'Enter']);
-  await new Promise((r) => setTimeout(r, 1500));
-  assert.deepEqual(
-    await page.evaluate(() => [document.body.dataset.state, [...document.querySelectorAll('[data-command]')].every((b) => b.disabled)]),
-    ['running', true]
-  );
-  await typeKeys(page, ['y']);
-  await until(page, 'ready');
-  await page.close();
-});
-
-test('without the extended CRT BIOS v is refused', T, async () => {
-  const [refused, page] = await Promise.all([reference({ egc: false, args: 'v' }), openPage()]);
-  assert.deepEqual(refused.lines, expect.lines('messages/not-available.txt'));
-  await until(page, 'ready');
-  assert.equal(await shown(page, '[data-note="no-bios"]'), false);
-  await page.click('#egc');
-  assert.equal(await state(page), 'loading');
-  assert.equal(await shown(page, '[data-message="rebooting"]'), true, 'says it reboots');
-  await until(page, 'ready');
-  assert.equal(await shown(page, '[data-note="no-bios"]'), true, 'says the mode commands are refused');
-  await command(page, 'v');
-  assert.deepEqual(await canvasSize(page), [640, 400]);
-  assert.equal(await rowOf(page, refused), 1);
-  assert.deepEqual(await exits(page), [['SCRSEL v', '1']]);
-  assert.equal((await picture(page))[0], '24', 'the scan rate the machine kept, not the one v names');
-  await page.close();
-});
-
-test('t without TT-API: 25 lines, status 1 and a note; the drivers panel loads the three, t then gives 30 rows and i lists them', T, async () => {
-  const drivers = ['TT.COM', 'B30.COM', 'XS.COM'];
-  const [report, page] = await Promise.all([reference({ drivers, args: 'i' }), openPage()]);
-  const present = expect.lines('report/all-drivers.txt').filter((l) => l.endsWith('が存在します。'));
-  assert.equal(present.length, 3);
-  for (const line of present) assert.ok(report.lines.includes(line), line);
-  await until(page, 'ready');
-  assert.equal(await shown(page, '[data-note="no-tt"]'), true, 'says TT-API is not loaded');
-  await command(page, 't');
-  assert.deepEqual([await canvasSize(page), await exits(page)], [[640, 400], [['SCRSEL t', '1']]]);
-
-  for (const d of drivers) {
-    await page.click('[name="driver"][value="' + d + '"]');
-    await until(page, 'ready');
-  }
-  assert.equal(await shown(page, '[data-note="no-tt"]'), false);
-  await command(page, 'i');
-  assert.equal(await rowOf(page, report), 1);
-  // the stand-in's 30 rows of 16 lines: a 480-line picture
-  await command(page, 't');
-  assert.deepEqual([await canvasSize(page), await exits(page)], [[640, 480], [['SCRSEL t', '0'], ['SCRSEL i', '0']]]);
-  await page.close();
-});
-
-test('a browser without JSPI, and a failed boot, say so', T, async () => {
-  const noJspi = await openPage((p) => p.evaluateOnNewDocument(() => delete WebAssembly.Suspending));
-  await until(noJspi, 'error');
-  assert.equal(await shown(noJspi, '[data-message="unsupported"]'), true);
-  assert.match(await noJspi.$eval('[data-message="unsupported"]', (p) => p.textContent), /Chrome.*Firefox/s);
-  await noJspi.close();
-
-  const noWasm = await openPage(async (p) => {
-    await p.setRequestInterception(true);
-    p.on('request', (req) => (req.url().endsWith('.wasm') ? req.respond({ status: 404, body: '' }) : req.continue()));
+    await page.close();
   });
-  await until(noWasm, 'error');
-  assert.equal(await shown(noWasm, '[data-message="boot-failed"]'), true);
-  assert.match(await noWasm.$eval('[data-message="boot-failed"] code', (c) => c.textContent), /wdosbox-x-jspi\.wasm: HTTP 404/);
-  await noWasm.close();
-});
 
-test('on the LCD: a 24 kHz boot and n are out of range, SCRSEL H typed blind brings the picture back; the choice is kept', T, async () => {
-  const page = await openPage();
-  await until(page, 'ready');
-  await page.click('[name="monitor"][value="lcd"]');
-  assert.deepEqual(await picture(page), ['24', 'lcd', 'yes'], 'the boot at 24 kHz');
-  await command(page, 'h');
-  assert.deepEqual(await picture(page), ['31', 'lcd', 'no']);
-  await command(page, 'n');
-  assert.deepEqual(await picture(page), ['24', 'lcd', 'yes']);
-  assert.deepEqual(await darkLines(page), [['osd', 'lcd'], ['way-back', 'lcd']], "the monitor's line and the way back");
-  assert.match(await page.$eval('.dark .osd', (p) => p.innerText), /Out of range/);
+  test('without the extended CRT BIOS v is refused', T, async () => {
+    const [refused, page] = await Promise.all([reference({ egc: false, args: 'v' }), openPage()]);
+    assert.deepEqual(refused.lines, expect.lines('messages/not-available.txt'));
+    await until(page, 'ready');
+    assert.equal(await shown(page, '[data-note="no-bios"]'), false);
+    await page.click('#egc');
+    assert.equal(await state(page), 'loading');
+    assert.equal(await shown(page, '[data-message="rebooting"]'), true, 'says it reboots');
+    await until(page, 'ready');
+    assert.equal(await shown(page, '[data-note="no-bios"]'), true, 'says the mode commands are refused');
+    await command(page, 'v');
+    assert.deepEqual(await canvasSize(page), [640, 400]);
+    assert.equal(await rowOf(page, refused), 1);
+    assert.deepEqual(await exits(page), [['SCRSEL v', '1']]);
+    assert.equal((await picture(page))[0], '24', 'the scan rate the machine kept, not the one v names');
+    await page.close();
+  });
 
-  await typeKeys(page, ['SCRSEL H', 'Enter']);
-  await untilPicture(page, ['31', 'lcd', 'no']);
-  await until(page, 'ready');
-  assert.deepEqual(await exits(page), [[null, '0'], ['SCRSEL n', '0'], ['SCRSEL h', '0']]);
+  test('t without TT-API: 25 lines, status 1 and a note; the drivers panel loads the three, t then gives 30 rows and i lists them', T, async () => {
+    const drivers = ['TT.COM', 'B30.COM', 'XS.COM'];
+    const [report, page] = await Promise.all([reference({ drivers, args: 'i' }), openPage()]);
+    const present = expect.lines('report/all-drivers.txt').filter((l) => l.endsWith('が存在します。'));
+    assert.equal(present.length, 3);
+    for (const line of present) assert.ok(report.lines.includes(line), line);
+    await until(page, 'ready');
+    assert.equal(await shown(page, '[data-note="no-tt"]'), true, 'says TT-API is not loaded');
+    await command(page, 't');
+    assert.deepEqual([await canvasSize(page), await exits(page)], [[640, 400], [['SCRSEL t', '1']]]);
 
-  await page.reload();
-  await until(page, 'ready');
-  assert.deepEqual(await picture(page), ['24', 'lcd', 'yes'], 'the LCD again, after a reload');
-  await page.close();
-});
+    for (const d of drivers) {
+      await page.click('[name="driver"][value="' + d + '"]');
+      await until(page, 'ready');
+    }
+    assert.equal(await shown(page, '[data-note="no-tt"]'), false);
+    await command(page, 'i');
+    assert.equal(await rowOf(page, report), 1);
+    // the stand-in's 30 rows of 16 lines: a 480-line picture
+    await command(page, 't');
+    assert.deepEqual([await canvasSize(page), await exits(page)], [[640, 480], [['SCRSEL t', '0'], ['SCRSEL i', '0']]]);
+    await page.close();
+  });
 
-test('on the PC-98 CRT: v goes dark, and a 31 kHz boot starts dark', T, async () => {
-  const page = await openPage();
-  await until(page, 'ready');
-  await page.click('[name="monitor"][value="crt"]');
-  assert.deepEqual(await picture(page), ['24', 'crt', 'no']);
-  await command(page, 'v');
-  assert.deepEqual(await picture(page), ['31', 'crt', 'yes']);
-  assert.deepEqual(await darkLines(page), [['blank', 'crt'], ['way-back', 'crt']]);
+  test('a browser without JSPI, and a failed boot, say so', T, async () => {
+    const noJspi = await openPage((p) => p.evaluateOnNewDocument(() => delete WebAssembly.Suspending));
+    await until(noJspi, 'error');
+    assert.equal(await shown(noJspi, '[data-message="unsupported"]'), true);
+    assert.match(await noJspi.$eval('[data-message="unsupported"]', (p) => p.textContent), /Chrome.*Firefox/s);
+    await noJspi.close();
 
-  await page.click('#khz31');
-  await until(page, 'ready');
-  assert.deepEqual([await picture(page), await canvasSize(page)], [['31', 'crt', 'yes'], [640, 400]], 'dark from the boot on');
-  await command(page, 'n');
-  assert.deepEqual(await picture(page), ['24', 'crt', 'no']);
-  await page.close();
+    const noWasm = await openPage(async (p) => {
+      await p.setRequestInterception(true);
+      p.on('request', (req) => (req.url().endsWith('.wasm') ? req.respond({ status: 404, body: '' }) : req.continue()));
+    });
+    await until(noWasm, 'error');
+    assert.equal(await shown(noWasm, '[data-message="boot-failed"]'), true);
+    assert.match(await noWasm.$eval('[data-message="boot-failed"] code', (c) => c.textContent), /wdosbox-x-jspi\.wasm: HTTP 404/);
+    await noWasm.close();
+  });
+
+  test('on the LCD: a 24 kHz boot and n are out of range, SCRSEL H typed blind brings the picture back; the choice is kept', T, async () => {
+    const page = await openPage();
+    await until(page, 'ready');
+    await page.click('[name="monitor"][value="lcd"]');
+    assert.deepEqual(await picture(page), ['24', 'lcd', 'yes'], 'the boot at 24 kHz');
+    await command(page, 'h');
+    assert.deepEqual(await picture(page), ['31', 'lcd', 'no']);
+    await command(page, 'n');
+    assert.deepEqual(await picture(page), ['24', 'lcd', 'yes']);
+    assert.deepEqual(await darkLines(page), [['osd', 'lcd'], ['way-back', 'lcd']], "the monitor's line and the way back");
+    assert.match(await page.$eval('.dark .osd', (p) => p.innerText), /Out of range/);
+
+    await typeKeys(page, ['SCRSEL H', 'Enter']);
+    await untilPicture(page, ['31', 'lcd', 'no']);
+    await until(page, 'ready');
+    assert.deepEqual(await exits(page), [[null, '0'], ['SCRSEL n', '0'], ['SCRSEL h', '0']]);
+
+    await page.reload();
+    await until(page, 'ready');
+    assert.deepEqual(await picture(page), ['24', 'lcd', 'yes'], 'the LCD again, after a reload');
+    await page.close();
+  });
+
+  test('on the PC-98 CRT: v goes dark, and a 31 kHz boot starts dark', T, async () => {
+    const page = await openPage();
+    await until(page, 'ready');
+    await page.click('[name="monitor"][value="crt"]');
+    assert.deepEqual(await picture(page), ['24', 'crt', 'no']);
+    await command(page, 'v');
+    assert.deepEqual(await picture(page), ['31', 'crt', 'yes']);
+    assert.deepEqual(await darkLines(page), [['blank', 'crt'], ['way-back', 'crt']]);
+
+    await page.click('#khz31');
+    await until(page, 'ready');
+    assert.deepEqual([await picture(page), await canvasSize(page)], [['31', 'crt', 'yes'], [640, 400]], 'dark from the boot on');
+    await command(page, 'n');
+    assert.deepEqual(await picture(page), ['24', 'crt', 'no']);
+    await page.close();
+  });
 });
