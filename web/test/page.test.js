@@ -102,11 +102,12 @@ function sameRow(x, rx, y, ry) {
 const showsRowsAt = (ref, frame, at) => ref.lines.every((_, r) => sameRow(ref, r, frame, at + r));
 
 // SCRSEL in the Node runner on a cleared screen: its frame and text.
-async function reference({ egc = true, drivers = [], args }) {
+// `shows` gives other lines to run in place of SCRSEL.
+async function reference({ egc = true, drivers = [], args, shows = [{ exec: 'SCRSEL.COM', args, id: 'cmd' }] }) {
   const r = await runDos({
     egc,
     files: { 'SCRSEL.COM': SCRSEL },
-    steps: [...drivers.map((d) => d + ' > NUL'), 'cls', { exec: 'SCRSEL.COM', args, id: 'cmd' }, { snap: 'screen' }],
+    steps: [...drivers.map((d) => d + ' > NUL'), 'cls', ...shows, { snap: 'screen' }],
   });
   const snap = r.snaps.screen;
   const lines = snap.text.replace(/\n+$/, '').split('\n');
@@ -240,7 +241,8 @@ describe('the page in Chromium', { concurrency: true }, () => {
   });
 
   test('i shows the report as DOSBox-X draws it; typed keys go to the machine', T, async () => {
-    const [report, bad, page] = await Promise.all([reference({ args: 'i' }), reference({ args: '9-?x/' }), openPage()]);
+    // CHOICE's prompt as DOSBox-X's CHOICE writes it
+    const [report, bad, asking, page] = await Promise.all([reference({ args: 'i' }), reference({ args: '9-?x/' }), reference({ shows: ['ECHO [Y,N]?'] }), openPage()]);
     const bios = expect.lines('report/default.txt');
     assert.ok(report.lines.includes(bios[bios.indexOf('[BIOS Information]') + 1]), 'the report');
     assert.deepEqual(bad.lines, expect.fill(expect.text('messages/bad-command.txt'), '9-?x/').split('\n').slice(0, -1));
@@ -259,7 +261,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
 
     // A program waiting for a key keeps the page "running" and gets the key.
     await typeKeys(page, ['choice', 'Enter']);
-    await new Promise((r) => setTimeout(r, 1500));
+    assert.ok((await rowOf(page, asking)) > 0, 'CHOICE asks for its key');
     assert.deepEqual(
       await page.evaluate(() => [document.body.dataset.state, [...document.querySelectorAll('[data-command]')].every((b) => b.disabled)]),
       ['running', true]
