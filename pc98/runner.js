@@ -284,15 +284,33 @@ class Machine {
     }
   }
 
+  // Waits for the mark on the console echo until this process has spent
+  // timeoutMs of CPU time on the wait, not of the clock: on a busy machine
+  // the emulators get less of the CPU and take longer by the clock (the
+  // harness's ten boots in one process: 10 s of CPU, a minute by the clock
+  // at a load of 5 per core), while a machine that has hung keeps spending
+  // CPU. One that spends none, having stopped, is given up after ten times
+  // timeoutMs by the clock.
   waitFor(mark, timeoutMs) {
     if (this.console.includes(mark)) return Promise.resolve();
+    const cpu = process.cpuUsage();
+    const until = Date.now() + 10 * timeoutMs;
     return new Promise((resolve, reject) => {
       const w = { mark, resolve };
       this.waiters.push(w);
-      const t = setTimeout(() => {
+      let t;
+      // the CPU time still to spend takes at least as long by the clock
+      const check = () => {
+        const spent = process.cpuUsage(cpu);
+        const left = timeoutMs - (spent.user + spent.system) / 1000;
+        if (left > 0 && Date.now() < until) {
+          t = setTimeout(check, left);
+          return;
+        }
         this.waiters.splice(this.waiters.indexOf(w), 1);
-        reject(new Error('timed out after ' + timeoutMs + ' ms waiting for ' + mark + '; console so far:\n' + this.console.slice(-2000)));
-      }, timeoutMs);
+        reject(new Error('timed out after ' + timeoutMs + ' ms of CPU time (or ' + 10 * timeoutMs + ' ms by the clock) waiting for ' + mark + '; console so far:\n' + this.console.slice(-2000)));
+      };
+      t = setTimeout(check, timeoutMs);
       w.resolve = () => {
         clearTimeout(t);
         resolve();
@@ -333,6 +351,7 @@ async function boot({ egc = true, khz31 = false, cputype, files = {}, autoexec =
 //   files:   { 'NAME.EXT': Buffer | Uint8Array | path } put on C: with the fixtures
 //   steps:   see README.md
 //   outputs: names of further files to read back from C: (missing ones are null)
+//   timeoutMs: the CPU time that the steps may take (waitFor)
 async function runDos({ egc = true, khz31 = false, exitrc = false, cputype, files = {}, steps = [], outputs = [], timeoutMs = 60000 } = {}) {
   const fixtures = buildFixtures();
   const { batch, reads } = plan(steps);

@@ -53,6 +53,14 @@ test('ten concurrent boots switch 640x480 and back', T, async () => {
   assert.deepEqual([png.width, png.height], [640, 480]);
 });
 
+// The runner's time limit is CPU time, so that a busy machine does not end
+// a slow run; a machine that has hung keeps spending CPU and is given up.
+test('a machine that never reaches the end of its steps is given up, with its console', T, async () => {
+  // PAUSE waits for a key that never comes
+  const hung = runDos({ steps: ['echo @@WAITING@@', 'pause > NUL'], timeoutMs: 2000 });
+  await assert.rejects(hung, /^Error: timed out after 2000 ms of CPU time .* waiting for @@END@@; console so far:\n[^]*@@WAITING@@/);
+});
+
 const launches = pc.part({
   steps: [
     { run: 'EMIT.COM', args: '2A one  two', id: 'a' },
