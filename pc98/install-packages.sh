@@ -11,6 +11,9 @@ set -euo pipefail
 for dir in "$@"; do
   (
     cd "$dir"
+    # one install of a folder at a time: the test parts run side by side
+    exec 9<package-lock.json
+    flock 9
     stamp=node_modules/.installed-lockfile.sha256
     want=$(cat package.json package-lock.json | sha256sum | cut -d' ' -f1)
     if [ "$(cat "$stamp" 2>/dev/null)" != "$want" ]; then
