@@ -17,7 +17,7 @@ async function main() {
   const browser = await launchChromium();
   try {
     const page = await browser.newPage();
-    await page.setViewport({ width: 1060, height: 780 });
+    await page.setViewport({ width: 1280, height: 800 });
     await page.goto(site.url);
     const ready = () => page.waitForFunction(() => document.body.dataset.state === 'ready', { timeout: 60000 });
     await ready();
