@@ -6,9 +6,12 @@ const puppeteer = require('puppeteer-core');
 
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
-// Root has no sandbox to offer, and containers often a small /dev/shm.
+// Chromium will not start its sandbox as root, so only root goes without
+// it; containers often have a small /dev/shm.
+const ARGS = [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-dev-shm-usage'];
+
 function launchChromium() {
-  return puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox', '--disable-dev-shm-usage'] });
+  return puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: ARGS });
 }
 
 module.exports = { launchChromium };

@@ -10,46 +10,18 @@ const test = require('node:test');
 const { describe } = test;
 const assert = require('node:assert/strict');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const { PNG } = require('pngjs');
-const { build } = require('../build');
-const { serve } = require('../serve');
 const { runDos } = require('../../pc98/runner');
 const { expect, helpCommands } = require('../../e2e/lib/expect');
-const { launchChromium } = require('./chromium');
 const { COMMANDS } = require('../commands');
+const { SCRSEL, pageSite } = require('./site');
 
-const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
 const T = { timeout: 120000 };
 const ROW = 16; // pixels per text row, 25 or 30 rows alike
 const FRAME_WAIT_MS = 30000;
 
-let browser;
-let site;
-let scratch;
-
-test.before(async () => {
-  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-web-'));
-  site = await serve(build(path.join(scratch, 'site'), SCRSEL));
-  browser = await launchChromium();
-});
-
-test.after(async () => {
-  await browser?.close();
-  await site?.close();
-  fs.rmSync(scratch, { recursive: true, force: true });
-});
-
-// Each page in a browser context of its own: nothing that one page keeps
-// (the monitor chosen) reaches the next.
-async function openPage(prepare) {
-  const page = await (await browser.createBrowserContext()).newPage();
-  await page.setViewport({ width: 1280, height: 900 });
-  if (prepare) await prepare(page);
-  await page.goto(site.url);
-  return page;
-}
+const { openPage, scratch } = pageSite({ width: 1280, height: 900 });
 
 const state = (page) => page.evaluate(() => document.body.dataset.state);
 const until = (page, want) => page.waitForFunction((s) => document.body.dataset.state === s, { timeout: 60000 }, want);
@@ -184,7 +156,7 @@ test("the way back from each monitor's dark screen sets a scan rate it shows", (
 // each waits for the page's state, never for a time.
 describe('the page in Chromium', { concurrency: true }, () => {
   test('loads until ready; v gives 640x480 and n 640x400; PNG of the current frame', T, async () => {
-    const downloads = path.join(scratch, 'downloads');
+    const downloads = path.join(scratch(), 'downloads');
     const page = await openPage(async (p) => {
       const cdp = await p.createCDPSession();
       await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, browserContextId: p.browserContext().id });

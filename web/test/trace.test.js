@@ -8,41 +8,14 @@
 const test = require('node:test');
 const { describe } = test;
 const assert = require('node:assert/strict');
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const { build } = require('../build');
-const { serve } = require('../serve');
-const { launchChromium } = require('./chromium');
 const { runNative } = require('../../tests/web-simulator/builds');
 const expect = require('../../tests/expect/expect');
+const { pageSite } = require('./site');
 
-const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
 const T = { timeout: 120000 };
 const SETTLED = ['agree', 'mismatch', 'no-exit', 'fault'];
 
-let browser;
-let site;
-let scratch;
-
-test.before(async () => {
-  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-trace-'));
-  site = await serve(build(path.join(scratch, 'site'), SCRSEL));
-  browser = await launchChromium();
-});
-
-test.after(async () => {
-  await browser?.close();
-  await site?.close();
-  fs.rmSync(scratch, { recursive: true, force: true });
-});
-
-async function openPage() {
-  const page = await (await browser.createBrowserContext()).newPage();
-  await page.setViewport({ width: 1280, height: 800 });
-  await page.goto(site.url);
-  return page;
-}
+const { openPage } = pageSite({ width: 1280, height: 800 });
 
 const until = (page, want) => page.waitForFunction((s) => document.body.dataset.state === s, { timeout: 60000 }, want);
 

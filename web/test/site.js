@@ -1,0 +1,46 @@
+'use strict';
+// The page as its browser tests meet it: the site built from this checkout
+// into a scratch folder and served on a free port, and headless Chromium,
+// set up before a test file's tests and taken down after them.
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const test = require('node:test');
+const { build } = require('../build');
+const { serve } = require('../serve');
+const { launchChromium } = require('./chromium');
+
+const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
+
+// openPage(prepare) gives a page at the site, in a browser context of its
+// own, so that nothing one page keeps (the monitor chosen) reaches the
+// next; prepare(page), if given, runs before the page loads. scratch() is
+// the test file's scratch folder.
+function pageSite(viewport) {
+  let browser;
+  let site;
+  let scratch;
+  test.before(async () => {
+    scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-web-'));
+    site = await serve(build(path.join(scratch, 'site'), SCRSEL));
+    browser = await launchChromium();
+  });
+  test.after(async () => {
+    await browser?.close();
+    await site?.close();
+    fs.rmSync(scratch, { recursive: true, force: true });
+  });
+  return {
+    scratch: () => scratch,
+    async openPage(prepare) {
+      const page = await (await browser.createBrowserContext()).newPage();
+      await page.setViewport(viewport);
+      if (prepare) await prepare(page);
+      await page.goto(site.url);
+      return page;
+    },
+  };
+}
+
+module.exports = { SCRSEL, pageSite };
