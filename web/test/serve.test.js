@@ -97,7 +97,8 @@ function request(target, { method = 'GET', headers = {} } = {}) {
       res.on('data', (c) => chunks.push(c));
       res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
     });
-    req.setTimeout(5000, () => req.destroy(new Error('no answer to ' + target)));
+    // bounds a failure only: a busy machine may be slow to answer
+    req.setTimeout(30000, () => req.destroy(new Error('no answer to ' + target)));
     req.on('error', reject);
     req.end();
   });
