@@ -719,6 +719,16 @@ TEST_F(SimHost, OutputThatCannotBeWrittenGivesStatus2) {
     }
 }
 
+// In the run's child: handle FD is a pipe whose reader has gone, and
+// SIGPIPE is as a shell leaves it.
+template <int FD>
+void ReaderGone() {
+    int p[2];
+    if (pipe(p) != 0 || dup2(p[1], FD) < 0) _exit(126);
+    close(p[0]);
+    signal(SIGPIPE, SIG_DFL);
+}
+
 // Runs whose files or handles are not what a run needs: a reader that has
 // gone, one file under two names, a FIFO where a file should be, a closed
 // handle, a temporary file that cannot be removed, a path through a file.
@@ -744,30 +754,12 @@ TEST_F(SimHost, FaultsOfFilesAndHandlesSaveTheMachineOrRunNothing) {
          "v",
          {},
          nullptr,
-         [] {
-             int p[2];
-             if (pipe(p) != 0 || dup2(p[1], 1) < 0) _exit(126);
-             close(p[0]);
-             signal(SIGPIPE, SIG_DFL);  // as a shell leaves it
-         },
+         ReaderGone<1>,
          2,
          "scrsel: standard output: Broken pipe\n",
          true,
          nullptr},
-        {"standard error's reader gone",
-         "q",
-         {},
-         nullptr,
-         [] {
-             int p[2];
-             if (pipe(p) != 0 || dup2(p[1], 2) < 0) _exit(126);
-             close(p[0]);
-             signal(SIGPIPE, SIG_DFL);
-         },
-         2,
-         "",
-         true,
-         nullptr},
+        {"standard error's reader gone", "q", {}, nullptr, ReaderGone<2>, 2, "", true, nullptr},
         {"standard output closed, with a trace",
          "v",
          {{"PC98_SIM_TRACE", "t"}},
@@ -867,11 +859,7 @@ TEST_F(SimHost, FaultsOfFilesAndHandlesSaveTheMachineOrRunNothing) {
          "v",
          {{"PC98_SIM_TRACE", "/dev/fd/3"}},
          nullptr,
-         [] {
-             int p[2];
-             if (pipe(p) != 0 || dup2(p[1], 3) < 0) _exit(126);
-             close(p[0]);
-         },
+         ReaderGone<3>,
          2,
          "scrsel: PC98_SIM_TRACE: /dev/fd/3: Broken pipe\n",
          true,
