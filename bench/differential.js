@@ -131,7 +131,7 @@ function commandLine(r) {
 // A profile as it is, or damaged as a user's file may be.
 function stateText(r) {
   const text = Buffer.from(r.pick(profiles));
-  switch (r.int(12)) {
+  switch (r.int(20)) {
     case 0:
       return text.subarray(0, r.int(text.length + 1)); // cut short
     case 1: {
@@ -160,7 +160,7 @@ function stateText(r) {
 // the case's folder, so that messages read the same in both folders.
 function setUp(r) {
   const c = { files: [], env: {}, stdio: 'pipe', runs: [] };
-  const state = r.pick(['m.state', 'm.state', 'm.state', 'sub/m.state', 'link.state', 'gone.state', 'loop.state', 'dir.state', 'fifo.state', 'ro/m.state']);
+  const state = r.chance(0.5) ? 'm.state' : r.pick(['sub/m.state', 'link.state', 'gone.state', 'loop.state', 'dir.state', 'fifo.state', 'ro/m.state']);
   const text = stateText(r);
   const exists = r.chance(0.85);
   if (state === 'sub/m.state' || state === 'ro/m.state') c.files.push({ dir: path.dirname(state) });
@@ -187,7 +187,7 @@ function setUp(r) {
     c.env.PC98_SIM_TRACE = trace;
   }
   if (r.chance(0.05)) c.env.PC98_SIM_LOCK_WAIT = r.pick(['0', '0.5', 'x', '', '1e3', '.']);
-  c.stdio = r.pick(['pipe', 'pipe', 'pipe', 'pipe', 'pipe', 'pipe', 'closed-out', 'closed-err', 'closed-in', 'full-out', 'full-err']);
+  c.stdio = r.chance(0.7) ? 'pipe' : r.pick(['closed-out', 'closed-err', 'closed-in', 'full-out', 'full-err']);
   const runs = 1 + r.int(3);
   for (let i = 0; i < runs; i++) c.runs.push(commandLine(r));
   return c;
