@@ -1,5 +1,5 @@
 # The browser build: the core on the simulated PC-9821, with the state
-# parser and the trace writer, as one WebAssembly module (scrsel.wasm) that
+# and trace formats (src/sim_formats/), as one WebAssembly module (scrsel.wasm) that
 # web/simulator.js runs. Built with cmake/wasm-toolchain.cmake (the wasm
 # preset).
 #
@@ -33,8 +33,7 @@ endforeach()
 add_executable(scrsel
   ${WASM_CORE_SOURCES}
   ${SCRSEL_SIM_SOURCES}
-  ${PROJECT_SOURCE_DIR}/src/host/state.cpp
-  ${PROJECT_SOURCE_DIR}/src/host/trace.cpp
+  ${SCRSEL_SIM_FORMATS_SOURCES}
   ${PROJECT_SOURCE_DIR}/src/browser/command_tail.cpp
   ${PROJECT_SOURCE_DIR}/src/browser/main.cpp
 )

@@ -20,8 +20,9 @@
 
 #include "check.h"
 #include "front/main.h"
-#include "host/state.h"
-#include "host/trace.h"
+#include "sim_formats/state.h"
+#include "sim_formats/state_room.h"
+#include "sim_formats/trace.h"
 #include "machine/sim/control.h"
 #include "machine/sim/machine.h"
 
@@ -124,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     CHECK(first.status == 0 || first.status == 1);
 
     SimMachine after;
-    CHECK(ParseState(UpdateState(file, first.machine), &after, &fault));
+    CHECK(ParseState(UpdateState(file, loaded, first.machine), &after, &fault));
     CHECK(Text(after) == Text(first.machine));
 
     SimMachine unchanged = m;

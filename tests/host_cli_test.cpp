@@ -23,7 +23,8 @@
 #include <vector>
 
 #include "expect.h"
-#include "host/state.h"
+#include "sim_formats/state.h"
+#include "sim_formats/state_room.h"
 #include "host/state_file.h"
 #include "scratch_dir.h"
 #include "state_faults.h"

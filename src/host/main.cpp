@@ -31,16 +31,18 @@
 #include "host/same_file.h"
 #include "host/state_file.h"
 #include "host/terminal.h"
-#include "host/trace.h"
+#include "host/write_all.h"
 #include "machine/platform.h"
 #include "machine/sim/control.h"
+#include "sim_formats/fault_line.h"
+#include "sim_formats/quote.h"
+#include "sim_formats/trace.h"
 
 namespace {
 
 const char kStateVar[] = "PC98_SIM_STATE";
 const char kTraceVar[] = "PC98_SIM_TRACE";
 const char kLockWaitVar[] = "PC98_SIM_LOCK_WAIT";
-const int kSimulatorFault = 2;
 
 struct Console {
     int fd = -1;
@@ -61,18 +63,6 @@ struct Trace {
     int error = 0;         // errno of the first line that could not be written
 } g_trace;
 
-// 0 when all of data reached fd, else the errno of the write that failed.
-int WriteAll(int fd, const char *data, size_t len) {
-    size_t done = 0;
-    while (done < len) {
-        ssize_t n = write(fd, data + done, len - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : EIO;
-        done += static_cast<size_t>(n);
-    }
-    return 0;
-}
-
 void Put(Console &c, const char *bytes, size_t len) {
     if (c.buffered) {
         c.held.append(bytes, len);
@@ -83,7 +73,7 @@ void Put(Console &c, const char *bytes, size_t len) {
 
 // One line on standard error, at once (it is never buffered).
 void Report(const std::string &what, const std::string &fault) {
-    std::string line = "scrsel: " + what + ": " + fault + "\n";
+    std::string line = FaultLine(what + ": " + fault);
     Put(g_console[kStderr], line.data(), line.size());
 }
 
