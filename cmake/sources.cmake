@@ -19,6 +19,7 @@ set(SCRSEL_CORE_SOURCES
 # for the host scrsel, the browser build and the fuzz targets.
 set(SCRSEL_SIM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../src/machine/sim/platform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/machine/sim/far.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/machine/sim/console.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/machine/sim/bios.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/machine/sim/drivers.cpp

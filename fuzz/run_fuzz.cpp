@@ -20,11 +20,10 @@
 
 #include "check.h"
 #include "front/main.h"
-#include "sim_formats/state.h"
-#include "sim_formats/state_room.h"
-#include "sim_formats/trace.h"
 #include "machine/sim/control.h"
 #include "machine/sim/machine.h"
+#include "sim_formats/state.h"
+#include "sim_formats/trace.h"
 
 namespace {
 

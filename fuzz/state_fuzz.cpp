@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "check.h"
+#include "host/state_file.h"
 #include "sim_formats/state.h"
 #include "sim_formats/state_room.h"
-#include "host/state_file.h"
 
 namespace {
 

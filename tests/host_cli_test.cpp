@@ -23,10 +23,9 @@
 #include <vector>
 
 #include "expect.h"
-#include "sim_formats/state.h"
-#include "sim_formats/state_room.h"
 #include "host/state_file.h"
 #include "scratch_dir.h"
+#include "sim_formats/state.h"
 #include "state_faults.h"
 
 extern char **environ;

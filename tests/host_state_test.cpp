@@ -8,10 +8,10 @@
 #include <functional>
 #include <sstream>
 
-#include "sim_formats/state.h"
-#include "sim_formats/state_room.h"
 #include "host/state_file.h"
 #include "scratch_dir.h"
+#include "sim_formats/state.h"
+#include "sim_formats/state_room.h"
 #include "state_faults.h"
 #include "test_text.h"
 

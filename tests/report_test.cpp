@@ -2,9 +2,8 @@
 #include <sstream>
 
 #include "expect.h"
-#include "sim_formats/state.h"
-#include "sim_formats/state_room.h"
 #include "sim_fixture.h"
+#include "sim_formats/state.h"
 
 namespace {
 

@@ -187,7 +187,8 @@ bool StateFile::CheckFile(std::string *fault) {
         return false;
     }
     const std::string how = existed_ ? "cannot be written back: " : "cannot be created: ";
-    if (!existed_ && !target_.empty() && target_.back() == '/') {  // names a folder that is not there
+    if (!existed_ && !target_.empty() &&
+        target_.back() == '/') {  // names a folder that is not there
         *fault = how + strerror(EISDIR);
         return false;
     }
@@ -384,8 +385,8 @@ bool StateFile::Lock(const LockWait &wait, std::string *fault) {
             }
             if (wait.limit >= 0 && waited >= wait.limit) {
                 close(fd);
-                *fault = "another run still holds it after " + SecondsText(wait.limit) +
-                         " s of waiting";
+                *fault =
+                    "another run still holds it after " + SecondsText(wait.limit) + " s of waiting";
                 return false;
             }
             struct timespec pause = {0, pause_ns};

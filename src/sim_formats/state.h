@@ -33,8 +33,7 @@ std::string FormatState(const SimMachine &m);
 // rewritten in its own line; a changed key that the text left out is added
 // at the end; every other byte, comments, blank lines, key order, line ends
 // and a byte order mark included, stays as it was.
-std::string UpdateState(const std::string &text, const SimMachine &before,
-                        const SimMachine &after);
+std::string UpdateState(const std::string &text, const SimMachine &before, const SimMachine &after);
 
 // Whether every value of m is one that a state text can hold, so that
 // what is written loads again; when not, the key and why in *what.

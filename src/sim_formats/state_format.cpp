@@ -1,6 +1,5 @@
 // A whole state text, written from a machine: every key with its group's comment.
 #include "sim_formats/state.h"
-
 #include "sim_formats/state_keys.h"
 
 std::string FormatState(const SimMachine &m) {

@@ -1,10 +1,9 @@
 // The state text's parser: each line checked as text, split, and its value
 // stored in the field of its key.
-#include "sim_formats/state.h"
-
 #include <vector>
 
 #include "sim_formats/quote.h"
+#include "sim_formats/state.h"
 #include "sim_formats/state_keys.h"
 #include "sim_formats/state_lines.h"
 #include "sim_formats/utf8.h"

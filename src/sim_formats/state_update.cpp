@@ -1,15 +1,15 @@
 // The rewrite that keeps a state text's own lines: only the values that
 // changed are written, in their places.
-#include "sim_formats/state.h"
-
 #include <vector>
 
+#include "sim_formats/state.h"
 #include "sim_formats/state_keys.h"
 #include "sim_formats/state_lines.h"
 
 std::string UpdateState(const std::string &text, const SimMachine &before,
                         const SimMachine &after) {
-    SimMachine old_machine = before, new_machine = after;  // the rows refer to fields they may change
+    SimMachine old_machine = before,
+               new_machine = after;  // the rows refer to fields they may change
     std::vector<Row> old_rows = Rows(old_machine), new_rows = Rows(new_machine);
     std::vector<bool> in_text(new_rows.size(), false);
 
