@@ -1,32 +1,15 @@
 // JSON of the trace's operations and of a machine.
 #include "sim_formats/json.h"
 
-#include <cstdio>
-
+#include "sim_formats/quote.h"
 #include "sim_formats/state_keys.h"
 #include "sim_formats/trace.h"
 
 namespace {
 
-// Trace lines and the state file's words are printable ASCII; anything
-// else is escaped all the same.
-std::string String(const std::string &s) {
-    std::string out = "\"";
-    for (char ch : s) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c >= 0x20 && c < 0x7f) {
-            out += ch;
-        } else {
-            char esc[8];
-            snprintf(esc, sizeof esc, "\\u%04x", c);
-            out += esc;
-        }
-    }
-    return out + "\"";
-}
+// Trace lines and the state file's words are printable ASCII, of which
+// TraceQuote escapes just what JSON escapes: '"' and '\'.
+std::string String(const std::string &s) { return "\"" + TraceQuote(s) + "\""; }
 
 std::string Bytes(const std::string &bytes) {
     std::string out = "[";
