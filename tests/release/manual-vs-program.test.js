@@ -237,6 +237,26 @@ test('both manuals: each way back sets its scan rate after every command that ch
   assert.ok(changes > 0, 'some commands change the scan rate');
 });
 
+// A way back typed from the PATH fails for a user who started SCRSEL from
+// the floppy ("Bad command or filename", and the screen stays dark), so
+// each stands with its floppy form or the pointer to the table at the top.
+test('both manuals: every way back stands with its floppy form or the pointer to the table at the top', () => {
+  for (const lang of M.LANGS) {
+    assert.deepEqual(M.waysBackAlone(M.manual(lang)).map((f) => lang + '.txt:' + f.line + ': ' + f.what + ': ' + f.text), []);
+  }
+  // what the check finds: the sentence, and how many ways in it stand alone
+  const cases = [
+    ['液晶ディスプレイで m を試すと、画面が消えます（31kHz に戻すには SCRSEL H Enter）。', 1],
+    ['31kHz に戻すには B:SCRSEL H Enter か SCRSEL H Enter です。', 0],
+    ['24kHz だけの CRT で h を実行したら、24kHz に\n戻してください。', 1],
+    ['24kHz に戻してください（冒頭の表）。', 0],
+    ['Warning: screen dark? 24 kHz: SCRSEL N Enter, 31 kHz: B:SCRSEL H Enter', 1],
+    ['After h on a 24 kHz CRT, go back to 24 kHz.', 1],
+    ['Type blind, to switch to 31 kHz: B:SCRSEL H Enter.', 0],
+  ];
+  for (const [text, alone] of cases) assert.equal(M.waysBackAlone(text + '\n').length, alone, text);
+});
+
 // What the manuals say a refused command changes, in both languages
 // (compared without white space).
 const REFUSED = [
