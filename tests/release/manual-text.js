@@ -210,17 +210,21 @@ function chapters(text) {
   return { headings, contents, refs };
 }
 
-// What each batch file example of the manuals must leave on a machine with
-// the extended CRT BIOS, by what else the machine has (ttApi: TT-API is
+// What each batch file example of the manuals must leave on a machine, by
+// what the machine has (extended: the extended CRT BIOS; ttApi: TT-API is
 // resident; colour256: 0000:045Ch is nonzero, so that m and o run): the
 // scan mode (08h 24 kHz, 0Ch 31 kHz), the screen mode byte, the colours,
 // the text lines, the exit status and the messages it shows, by their
-// names in tests/expect/messages/. The host checks and the DOSBox-X runs
+// names in tests/expect/messages/; on a machine that refuses every command,
+// unchanged: the display as it was. The host checks and the DOSBox-X runs
 // both hold the examples to it.
 const BATCH_EFFECTS = {
-  'AUTOEXEC.BAT': () => ({ scan: 0x0c, mode: 0x21, colours: 16, lines: 25, status: 0, messages: [] }),
-  // o, or h where o is refused
-  '31KHZ256.BAT': ({ colour256 }) => ({ scan: 0x0c, mode: 0x21, colours: colour256 ? 256 : 16, lines: 25, status: 0, messages: colour256 ? [] : ['not-available'] }),
+  'AUTOEXEC.BAT': ({ extended }) => (extended ? { scan: 0x0c, mode: 0x21, colours: 16, lines: 25, status: 0, messages: [] } : { unchanged: true, status: 1, messages: ['not-available'] }),
+  // o, or h where o is refused; both refused without the extended CRT BIOS
+  '31KHZ256.BAT': ({ extended, colour256 }) =>
+    extended
+      ? { scan: 0x0c, mode: 0x21, colours: colour256 ? 256 : 16, lines: 25, status: 0, messages: colour256 ? [] : ['not-available'] }
+      : { unchanged: true, status: 1, messages: ['not-available', 'not-available'] },
 };
 
 // Where Japanese text breaks inside a word or a phrase: for each line i that

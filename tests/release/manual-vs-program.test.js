@@ -388,17 +388,23 @@ function runBatch(file, body) {
   return { status, errors };
 }
 
-test('both manuals: the batch file examples are the same, and each does its job on every machine with the extended CRT BIOS', () => {
+test('both manuals: the batch file examples are the same, and each does its job on every machine', () => {
   const [ja, en] = M.LANGS.map((lang) => M.batchFiles(M.manual(lang)));
   assert.deepEqual(ja, en, 'the same examples in both manuals');
   assert.deepEqual(Object.keys(ja).sort(), Object.keys(M.BATCH_EFFECTS).sort(), 'every example has its expected effect here');
+  const display = (file) => ['crt.scan', 'crt.mode', 'crt.colors', 'dos.0112'].map((k) => key(file, k));
   for (const [name, body] of Object.entries(ja)) {
-    for (const [profile, m] of EXTENDED) {
+    for (const [profile, m] of Object.entries(HAS)) {
       const file = machine(profile);
+      const before = display(file);
       const r = runBatch(file, body);
       const want = M.BATCH_EFFECTS[name](m);
       const where = name + ' on ' + profile;
       assert.deepEqual([r.status, r.errors], [want.status, want.messages.map((n) => MESSAGES[n])], where + ': status and messages');
+      if (want.unchanged) {
+        assert.deepEqual(display(file), before, where + ': the display as it was');
+        continue;
+      }
       assert.deepEqual([Number.parseInt(key(file, 'crt.scan'), 16), Number.parseInt(key(file, 'crt.mode'), 16)], [want.scan, want.mode], where + ': scan and mode');
       assert.equal(Number(key(file, 'crt.colors')), want.colours, where + ': colours');
       assert.equal(Number.parseInt(key(file, 'dos.0112'), 16) + 1, want.lines, where + ': lines');
