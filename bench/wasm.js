@@ -1,7 +1,7 @@
 'use strict';
 // The browser build's budgets: the bytes the page fetches for the
-// simulator and its panel (scrsel.wasm, its glue web/simulator.js, the
-// trace panel web/trace-panel.js and web/trace-sync.js), raw and with
+// simulator and its panel (scrsel.wasm, its glue web/page/simulator.js,
+// the trace panel web/page/trace-panel.js and web/page/trace-sync.js), raw and with
 // brotli at its best, against the 30 KB target; the time to compile and
 // start the module; and the time of one run of `v` and of `i` under Node.
 // Builds the wasm preset first.
@@ -12,11 +12,10 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const { execFileSync } = require('child_process');
-const { loadSimulator } = require('../web/simulator');
 
 const ROOT = path.join(__dirname, '..');
 const WASM = path.join(ROOT, 'build', 'wasm', 'scrsel.wasm');
-const FILES = [WASM, ...['simulator.js', 'trace-panel.js', 'trace-sync.js'].map((f) => path.join(ROOT, 'web', f))];
+const FILES = [WASM, ...['simulator.js', 'trace-panel.js', 'trace-sync.js'].map((f) => path.join(ROOT, 'web', 'page', f))];
 const TARGET_BROTLI = 30 * 1024;
 
 const runs = Number(process.argv[2] || 2000);
@@ -40,6 +39,8 @@ for (const f of FILES) {
 console.log(`${'together'.padEnd(24)} ${String(raw).padStart(7)} bytes, brotli ${String(packed).padStart(6)} (target ${TARGET_BROTLI}: ${packed <= TARGET_BROTLI ? 'met' : 'MISSED'})`);
 
 (async () => {
+  // the page's own glue, an ES module
+  const { loadSimulator } = await import('../web/page/simulator.js');
   const bytes = fs.readFileSync(WASM);
   let t = performance.now();
   const sim = await loadSimulator(bytes);

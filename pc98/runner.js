@@ -15,8 +15,11 @@ const { PNG } = require('pngjs');
 const guard = require('./asyncify-guard');
 const { buildFixtures, LOGMAX } = require('./fixtures');
 const { decodeTextVram } = require('./screen');
-const { pc98Conf } = require('./pc98-conf');
-const { readMarks } = require('./exit-mark');
+// The machine's configuration and the reader of EXITRC's marks are ES
+// modules, which the web page loads as they are; the first boot loads them
+// here (loadShared).
+let pc98Conf = null;
+let readMarks = null;
 
 const DIST = path.join(__dirname, 'node_modules', 'emulators', 'dist');
 
@@ -46,6 +49,11 @@ function loadEmulators() {
   emulators = globalThis.emulators;
   emulators.pathPrefix = DIST + '/';
   return emulators;
+}
+
+async function loadShared() {
+  ({ pc98Conf } = await import('./pc98-conf.mjs'));
+  ({ readMarks } = await import('./exit-mark.mjs'));
 }
 
 function dosboxConf({ egc = true, khz31 = false, cputype = 'auto', autoexec }) {
@@ -334,6 +342,7 @@ class Machine {
 
 async function boot({ egc = true, khz31 = false, cputype, files = {}, autoexec = [] } = {}) {
   const em = loadEmulators();
+  await loadShared();
   const init = [
     dosboxConf({ egc, khz31, cputype, autoexec: ['@echo off', 'mount c . > NUL', 'c:', ...autoexec] }),
     ...Object.entries(files).map(([name, contents]) => ({ path: name, contents: ownBytes(contents) })),
@@ -427,4 +436,4 @@ async function runParts(machine, parts) {
 }
 
 // PNG: the pngjs of our packages, for callers that read the screenshots.
-module.exports = { runDos, sharedBoot, boot, dosboxConf, plan, loadEmulators, BATCH_LINE_MAX, PNG, guardInfo: () => guard.install(DIST) };
+module.exports = { runDos, sharedBoot, boot, plan, loadEmulators, BATCH_LINE_MAX, PNG, guardInfo: () => guard.install(DIST) };

@@ -6,7 +6,6 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { runDos } = require('../../pc98/runner');
-const { readMarks, MARK } = require('../../pc98/exit-mark');
 const { testPrograms } = require('../lib/programs');
 
 test('EXITRC tells each exit status on the console echo and changes nothing else', { timeout: 120000 }, async () => {
@@ -18,6 +17,7 @@ test('EXITRC tells each exit status on the console echo and changes nothing else
   ];
   // the same number of steps, so that the runner's own lines are the same
   const boot = (first) => runDos({ files: testPrograms(), steps: [first, ...steps], outputs: ['OUT.TXT'] });
+  const { readMarks, MARK } = await import('../../pc98/exit-mark.mjs');
   const [plain, told] = await Promise.all([boot('rem'), boot('EXITRC.COM')]);
   // the runner's own programs end too: only EMIT's two statuses are known here
   const statuses = readMarks(told.console).exits.map((e) => e.status);

@@ -1,17 +1,17 @@
-'use strict';
-// The cache of compressed copies (web/compress.js): in the user's cache,
+// The cache of compressed copies (web/tools/compress.js): in the user's cache,
 // made once per content, and safe against a damaged entry and against
 // builds that write it side by side. No browser.
 
-const test = require('node:test');
-const assert = require('node:assert/strict');
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const zlib = require('zlib');
-const { spawn } = require('child_process');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'fs';
+import os from 'os';
+import path from 'path';
+import zlib from 'zlib';
+import { spawn } from 'child_process';
+import { cacheDir, compressSite } from '../tools/compress.js';
 
-const COMPRESS = path.join(__dirname, '..', 'compress.js');
+const COMPRESS = path.join(import.meta.dirname, '..', 'tools', 'compress.js');
 
 let scratch;
 let cache;
@@ -29,7 +29,6 @@ function site(name) {
 
 // compressSite in this process, with the lines it says.
 function compress(dir) {
-  const { compressSite } = require(COMPRESS);
   const said = [];
   compressSite(dir, (line) => said.push(line));
   return said;
@@ -51,7 +50,6 @@ test.after(() => {
 });
 
 test('the cache lies outside the clone: XDG_CACHE_HOME, else ~/.cache', () => {
-  const { cacheDir } = require(COMPRESS);
   assert.equal(cacheDir(), cache);
   process.env.XDG_CACHE_HOME = 'relative/dir';
   try {
@@ -98,7 +96,7 @@ test('builds side by side share one cache', async () => {
   const dirs = ['a', 'b', 'c'].map((n) => site('side-' + n));
   const run = (dir) =>
     new Promise((resolve) => {
-      const child = spawn(process.execPath, ['-e', `require(${JSON.stringify(COMPRESS)}).compressSite(${JSON.stringify(dir)}, () => {})`], {
+      const child = spawn(process.execPath, ['--input-type=module', '-e', `import { compressSite } from ${JSON.stringify(COMPRESS)}; compressSite(${JSON.stringify(dir)}, () => {});`], {
         env: process.env,
         stdio: ['ignore', 'ignore', 'inherit'],
       });

@@ -1,13 +1,14 @@
-'use strict';
-// The page's reader of the console echo (web/echo.js), fed the echo as the
+// The page's reader of the console echo (web/page/echo.js), fed the echo as the
 // emulator sends it: a line at a time, EXITRC's marks riding on the
 // shell's newline after the program has ended.
 
-const test = require('node:test');
-const assert = require('node:assert/strict');
-const { ConsoleEcho } = require('../echo');
-const { readMarks } = require('../../pc98/exit-mark');
-const { text } = require('../../tests/expect/expect');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { ConsoleEcho } from '../page/echo.js';
+import { readMarks } from '../../pc98/exit-mark.mjs';
+import expectFiles from '../../tests/expect/expect.js';
+
+const { text } = expectFiles;
 
 // The clear-screen sequence, as SCRSEL and the shell's CLS write it.
 const CLEAR = text('clear-screen.txt');

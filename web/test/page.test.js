@@ -1,4 +1,3 @@
-'use strict';
 // The SCRSEL page in real headless Chromium, served from a local server as
 // scripts/web serves it. What the page's screen shows is compared, text
 // row by text row, with what the Node runner's DOSBox-X (pc98/runner.js) draws for the
@@ -6,17 +5,22 @@
 // names the browser (default /usr/bin/chromium); SCRSEL_COM the program
 // (default build-dos/SCRSEL.COM).
 
-const test = require('node:test');
-const { describe } = test;
-const assert = require('node:assert/strict');
-const fs = require('fs');
-const path = require('path');
-const { PNG } = require('pngjs');
-const { runDos } = require('../../pc98/runner');
-const { expect, helpCommands } = require('../../e2e/lib/expect');
-const { COMMANDS } = require('../commands');
-const { SCRSEL, pageSite } = require('./site');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'fs';
+import path from 'path';
+import { PNG } from 'pngjs';
+import runner from '../../pc98/runner.js';
+import e2eExpect from '../../e2e/lib/expect.js';
+import { commandTable } from '../page/commands.js';
+import { MONITORS } from '../page/state.js';
+import { SCRSEL, pageSite } from './site.js';
 
+const { runDos } = runner;
+const { expect, helpCommands } = e2eExpect;
+const COMMANDS = commandTable(helpCommands());
+
+const { describe } = test;
 const T = { timeout: 120000 };
 const ROW = 16; // pixels per text row, 25 or 30 rows alike
 const FRAME_WAIT_MS = 30000;
@@ -126,7 +130,7 @@ test("the page's command table: the help screen's letters, and each mode's facts
 // Each "SCRSEL X Enter" of the page's way back from a dark screen, with
 // the scan rate named after it, in both languages.
 test('the way back from a dark screen: each letter sets the scan rate the page names', () => {
-  const hazard = /<p class="hazard">([\s\S]*?)<\/p>/.exec(fs.readFileSync(path.join(__dirname, '..', 'index.html'), 'utf8'))[1];
+  const hazard = /<p class="hazard">([\s\S]*?)<\/p>/.exec(fs.readFileSync(path.join(import.meta.dirname, '..', 'page', 'index.html'), 'utf8'))[1];
   for (const lang of ['ja', 'en']) {
     const text = new RegExp('<span lang="' + lang + '">([^<]*)</span>').exec(hazard)[1];
     const ways = [...text.matchAll(/SCRSEL ([A-Za-z]) Enter.*?\b(24|31) ?kHz/g)];
@@ -138,11 +142,11 @@ test('the way back from a dark screen: each letter sets the scan rate the page n
 // The lines on a dark screen: the way back that each monitor's line gives
 // sets a scan rate that monitor shows, in both languages.
 test("the way back from each monitor's dark screen sets a scan rate it shows", () => {
-  const html = fs.readFileSync(path.join(__dirname, '..', 'index.html'), 'utf8');
+  const html = fs.readFileSync(path.join(import.meta.dirname, '..', 'page', 'index.html'), 'utf8');
   const ways = [...html.matchAll(/<p data-for="(\w+)" class="way-back">([\s\S]*?)<\/p>/g)];
   assert.deepEqual(ways.map((w) => w[1]).sort(), ['crt', 'lcd']);
   for (const [, monitor, text] of ways) {
-    const shows = new RegExp('name="monitor" value="' + monitor + '" data-khz="([\\d ]+)"').exec(html)[1].split(' ').map(Number);
+    const shows = MONITORS[monitor];
     for (const lang of ['ja', 'en']) {
       const [way, letter, kHz] = /SCRSEL ([A-Z]) Enter.*?\b(24|31) ?kHz/.exec(new RegExp('<span lang="' + lang + '">([^<]*)</span>').exec(text)[1]);
       assert.equal(COMMANDS.find((c) => c.letter === letter.toLowerCase()).scan, Number(kHz), monitor + ', ' + lang + ': ' + way);

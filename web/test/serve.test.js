@@ -1,22 +1,22 @@
-'use strict';
 // The site's server (web/serve.js, run as scripts/web runs it) and the
 // compressed copies of the build (web/compress.js): bad requests, links
 // out of the site, errors inside a handler, Accept-Encoding. No browser.
 
-const test = require('node:test');
-const assert = require('node:assert/strict');
-const crypto = require('crypto');
-const fs = require('fs');
-const http = require('http');
-const net = require('net');
-const os = require('os');
-const path = require('path');
-const zlib = require('zlib');
-const { spawn, spawnSync } = require('child_process');
-const { compressSite } = require('../compress');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import crypto from 'crypto';
+import fs from 'fs';
+import http from 'http';
+import net from 'net';
+import os from 'os';
+import path from 'path';
+import zlib from 'zlib';
+import { spawn, spawnSync } from 'child_process';
+import { compressSite } from '../tools/compress.js';
+import { build } from '../tools/build.js';
 
-const SERVE = path.join(__dirname, '..', 'serve.js');
-const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
+const SERVE = path.join(import.meta.dirname, '..', 'tools', 'serve.js');
+const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(import.meta.dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
 
 // Two faults of a handler, planted in the server's process: an fs call that
 // fails as a disk would, and a bug that throws before any callback.
@@ -238,7 +238,6 @@ test('a validator belongs to one encoding: 304 for its own, the other copy other
 });
 
 test('the site build compresses the emulator', { skip: fs.existsSync(SCRSEL) ? false : 'no SCRSEL.COM at ' + SCRSEL, timeout: 120000 }, () => {
-  const { build } = require('../build');
   const out = build(path.join(scratch, 'built'), SCRSEL);
   for (const f of ['emulators/wdosbox-x-jspi.wasm', 'emulators/wdosbox-x-jspi.js', 'app.js']) {
     const raw = fs.readFileSync(path.join(out, f));

@@ -1,17 +1,16 @@
-'use strict';
 // The page's trace panel in headless Chromium: each SCRSEL command line
 // runs on the simulated machine too, whose trace must list what the host
 // program's trace lists on the same machine (tests/expect/report/), and
 // EXITRC's mark from DOSBox-X is compared with it. A line that is not
 // SCRSEL is never taken for agreement.
 
-const test = require('node:test');
-const { describe } = test;
-const assert = require('node:assert/strict');
-const { runNative } = require('../../tests/web-simulator/builds');
-const expect = require('../../tests/expect/expect');
-const { pageSite } = require('./site');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { runNative } from './simulator/builds.js';
+import expect from '../../tests/expect/expect.js';
+import { pageSite } from './site.js';
 
+const { describe } = test;
 const T = { timeout: 120000 };
 const SETTLED = ['agree', 'mismatch', 'no-exit', 'fault'];
 

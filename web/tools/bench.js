@@ -1,4 +1,3 @@
-'use strict';
 // Benchmark of the web page (reported, not tested): time from opening the
 // page to data-state="ready" in headless Chromium on localhost, each run in
 // a browser of its own with a new profile (empty disk cache, as on a first
@@ -9,17 +8,19 @@
 // is measured (the goal: 50 ms). Each run also says when the page had its
 // files (the last response's end, from the page's resource timing): what
 // follows is the emulator's start and boot to the prompt. Given another
-// site (a folder built by web/build.js, e.g. of an older commit), each run
+// site (a folder built by build.js, e.g. of an older commit), each run
 // opens that too, so that a busy machine weighs on both alike.
 //
-//   node web/bench.js [RUNS] [OTHER_SITE]   (default 5; run bash scripts/web --build-only first)
+//   node web/tools/bench.js [RUNS] [OTHER_SITE]   (default 5; run bash scripts/web --build-only first)
 // CHROMIUM names the browser (default /usr/bin/chromium).
 
-const fs = require('fs');
-const path = require('path');
-const { serve } = require('./serve');
+import fs from 'fs';
+import path from 'path';
+import { createRequire } from 'module';
+import { fileURLToPath } from 'url';
+import { serve } from './serve.js';
 
-const SITE = path.join(__dirname, '..', 'build-web');
+const SITE = fileURLToPath(new URL('../../build-web', import.meta.url));
 
 // What a fresh clone lacks, each with the command that makes it: one line
 // and status 2, before anything starts.
@@ -27,9 +28,9 @@ function missing(other) {
   if (!fs.existsSync(path.join(SITE, 'index.html'))) return 'no site in build-web/; run bash scripts/web --build-only first';
   if (other && !fs.existsSync(path.join(other, 'index.html'))) return 'no site in ' + other;
   try {
-    require.resolve('puppeteer-core', { paths: [path.join(__dirname, 'test')] });
+    createRequire(import.meta.url).resolve('puppeteer-core');
   } catch {
-    return 'the npm packages of web/test/ are not installed; run bash pc98/install-packages.sh web/test first';
+    return 'the npm packages of web/ are not installed; run bash pc98/install-packages.sh web first';
   }
   return null;
 }
@@ -53,7 +54,7 @@ function watchPanel() {
 }
 
 async function openOnce(url, { panel = true, commands = [] } = {}) {
-  const { launchChromium } = require('./test/chromium');
+  const { launchChromium } = await import('./chromium.js');
   const browser = await launchChromium();
   const version = await browser.version();
   const page = await browser.newPage();

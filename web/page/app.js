@@ -1,57 +1,36 @@
-// The page's one module: boots a PC-98 (DOSBox-X from the npm package
+// The page's entry: boots a PC-98 (DOSBox-X from the npm package
 // "emulators") with SCRSEL.COM on drive C:, draws its screen on the canvas
-// and types commands at its DOS prompt. The page's state is on <body> as
-// data-state: loading, ready (the prompt is waiting), running, error;
-// data-tt and data-bios say whether the running machine has TT-API and the
-// extended CRT BIOS; data-khz is the scan rate the machine runs at (24 or
-// 31, as EXITRC last told it; absent until it has), data-monitor the
-// monitor chosen (crt, lcd, multi) and data-dark whether that monitor
-// shows nothing at that scan rate (yes, no).
+// and types commands at its DOS prompt. The page's state is in state.js;
+// draw() shows it: <body>'s data-state (loading, ready: the prompt is
+// waiting, running, error), data-tt and data-bios (whether the running
+// machine has TT-API and the extended CRT BIOS), data-khz (the scan rate
+// the machine runs at, as EXITRC last told it; absent until it has),
+// data-monitor (the monitor chosen: crt, lcd, multi) and data-dark
+// (whether that monitor shows nothing at that scan rate: yes, no), which
+// the stylesheet follows.
+
+import { HELP } from './help.js';
+import { commandTable } from './commands.js';
+import { ConsoleEcho } from './echo.js';
+// pc98/'s, which the build puts beside the page
+import { readMarks } from './exit-mark.js';
+import { pc98Conf } from './pc98-conf.js';
+import { inBoth } from './languages.js';
+import { MONITORS, isDark, onUpdate, state, update } from './state.js';
 
 const $ = (selector) => document.querySelector(selector);
 const canvas = $('#screen');
 const context = canvas.getContext('2d');
 const machinePanel = $('#machine');
 
-// One button per command of the table in commands.js, under its scan rate.
-function commandButton({ letter, needs, what, need }) {
-  const button = document.createElement('button');
-  button.type = 'button';
-  button.dataset.command = letter;
-  button.dataset.needs = needs.join(' ');
-  const line = (className, text) => {
-    const span = document.createElement('span');
-    span.className = className;
-    for (const lang of ['ja', 'en']) {
-      const part = document.createElement('span');
-      part.lang = lang;
-      part.textContent = text[lang];
-      span.append(part);
-    }
-    return span;
-  };
-  const key = document.createElement('kbd');
-  key.textContent = letter;
-  button.append(key, line('what', what));
-  if (need) button.append(line('need', need));
-  return button;
-}
-const commandButtons = globalThis.scrselCommands.map((command) => {
-  const button = commandButton(command);
-  $('.buttons[data-scan="' + (command.scan ?? '') + '"]').append(button);
-  return button;
-});
-
 // The emulator's files, which the page fetches itself to show their
 // progress and hands to the emulator (handOver).
+const EMULATOR_LIBRARY = 'emulators/emulators.js';
 const EMULATOR_JS = 'emulators/wdosbox-x-jspi.js';
 const EMULATOR_WASM = 'emulators/wdosbox-x-jspi.wasm';
 const DOS_FILES = ['SCRSEL.COM', 'TT.COM', 'B30.COM', 'XS.COM', 'EXITRC.COM'];
 // Written by AUTOEXEC to NUL: the console echo still carries it.
 const READY_MARK = '@@READY@@';
-// EXITRC's marks on the console echo (pc98/exit-mark.js), read as they
-// arrive (echo.js).
-const { readMarks } = globalThis.exitMarks;
 const EXITS_SHOWN = 8;
 const BOOT_TIMEOUT_MS = 30000;
 // Turns of the emulator (answers to a question) that a command line waits
@@ -59,10 +38,40 @@ const BOOT_TIMEOUT_MS = 30000;
 // SCRSEL, whose mark is sure to come soon after; one typed on the keyboard
 // may have run no program (DIR, CLS) and waits a moment only.
 const MARK_TURNS = { page: 100, keyboard: 3 };
+// How often the page asks the emulator whether the shell is back: the
+// emulator tells no program's start or end.
+const PROMPT_POLL_MS = 50;
 const MONITOR_KEY = 'scrsel-monitor';
-// The simulated machine beside DOSBox-X and its trace panel; the page
-// goes on without them when their scripts did not load.
-const traceSync = globalThis.scrselTraceSync?.startTraceSync(document) ?? { restart() {}, ready() {}, echoed() {}, exited() {}, settled() {} };
+
+// One button per command of the table in commands.js, under its scan rate.
+function commandButton({ letter, needs, what, need }) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.dataset.command = letter;
+  button.dataset.needs = needs.join(' ');
+  const key = document.createElement('kbd');
+  key.textContent = letter;
+  button.append(key, inBoth(document, what, { className: 'what' }));
+  if (need) button.append(inBoth(document, need, { className: 'need' }));
+  return button;
+}
+const commandButtons = commandTable(HELP).map((command) => {
+  const button = commandButton(command);
+  $('.buttons[data-scan="' + (command.scan ?? '') + '"]').append(button);
+  button.addEventListener('click', () => runCommand(command.letter));
+  return button;
+});
+
+// The simulated machine beside DOSBox-X and its trace panel, loaded on
+// their own: the page goes on without them when they do not load.
+const NO_TRACE = { restart() {}, ready() {}, echoed() {}, exited() {}, settled() {} };
+const traceSync = await import('./trace-sync.js').then(
+  ({ startTraceSync }) => startTraceSync(document, { language: () => state.language }),
+  (err) => {
+    console.error(err);
+    return NO_TRACE;
+  },
+);
 
 // js-dos key codes (those of GLFW): letters and digits are their ASCII
 // upper-case codes. The PC-98 keyboard takes them as a US one's: "?" is
@@ -105,24 +114,44 @@ let typing = Promise.resolve();
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-function setState(state) {
-  document.body.dataset.state = state;
-  for (const button of commandButtons) button.disabled = state !== 'ready';
-  machinePanel.disabled = state === 'loading';
-}
+// --- the page, drawn from its state ---------------------------------------------
 
-// Shows one of the page's messages (or none); detail goes into its <code>.
-function say(name, detail = '') {
-  for (const p of document.querySelectorAll('[data-message]')) p.hidden = p.dataset.message !== name;
-  const shown = name && $('[data-message="' + name + '"] code');
-  if (shown) shown.textContent = detail;
+const controls = {
+  monitors: [...document.querySelectorAll('[name="monitor"]')],
+  switches: [...document.querySelectorAll('[name="switch"]')],
+  drivers: [...document.querySelectorAll('[name="driver"]')],
+  egc: $('#egc'),
+  khz31: $('#khz31'),
+};
+const messages = [...document.querySelectorAll('[data-message]')];
+
+function draw({ phase, mark, monitor, options, switches, language, message }) {
+  const shown = document.body.dataset;
+  shown.state = phase;
+  shown.tt = options.drivers.includes('TT.COM') ? 'yes' : 'no';
+  shown.bios = options.egc ? 'yes' : 'no';
+  if (mark === null) delete shown.khz;
+  else shown.khz = mark.khz;
+  $('#khz').textContent = mark?.khz ?? '';
+  shown.monitor = monitor;
+  shown.dark = isDark(state) ? 'yes' : 'no';
+  for (const button of commandButtons) button.disabled = phase !== 'ready';
+  machinePanel.disabled = phase === 'loading';
+  for (const radio of controls.monitors) radio.checked = radio.value === monitor;
+  for (const box of controls.switches) box.checked = switches.includes(box.value);
+  for (const box of controls.drivers) box.checked = options.drivers.includes(box.value);
+  controls.egc.checked = options.egc;
+  controls.khz31.checked = options.khz31;
+  for (const p of messages) p.hidden = p.dataset.message !== message?.name;
+  const detail = message && $('[data-message="' + message.name + '"] code');
+  if (detail) detail.textContent = message.detail;
+  document.documentElement.lang = language;
 }
 
 // Shows what went wrong: while booting (boot-failed) or afterwards (stopped).
 function fail(err, message = 'stopped') {
   console.error(err);
-  say(message, String(err && err.message ? err.message : err));
-  setState('error');
+  update({ phase: 'error', message: { name: message, detail: String(err && err.message ? err.message : err) } });
 }
 
 // --- the screen ---------------------------------------------------------------
@@ -167,43 +196,24 @@ function drawFrame(rgb, rgba) {
 
 // --- the monitor --------------------------------------------------------------
 
-// The monitor chosen beside the screen; each radio button names in
-// data-khz the scan rates its monitor shows.
-const monitorChoice = () => $('[name="monitor"]:checked');
-
-// Darkens the screen when the chosen monitor cannot show the machine's
-// scan rate, as that monitor would; the keys still go to the machine.
-function showPicture() {
-  const { khz } = document.body.dataset;
-  const choice = monitorChoice();
-  document.body.dataset.monitor = choice.value;
-  document.body.dataset.dark = khz && !choice.dataset.khz.split(' ').includes(khz) ? 'yes' : 'no';
-}
-
-// The scan rate the machine runs at, from EXITRC's marks; undefined while
-// a machine boots.
-function scanRate(khz) {
-  if (khz === undefined) delete document.body.dataset.khz;
-  else document.body.dataset.khz = khz;
-  $('#khz').textContent = khz ?? '';
-  showPicture();
-}
-
 // The monitor chosen last time, if the browser keeps it; multi-sync else.
-function chooseMonitor() {
-  let saved = null;
+function savedMonitor() {
   try {
-    saved = localStorage.getItem(MONITOR_KEY);
-  } catch {}
-  const radio = saved && $('[name="monitor"][value="' + CSS.escape(saved) + '"]');
-  if (radio) radio.checked = true;
-  $('#monitor').addEventListener('change', () => {
-    try {
-      localStorage.setItem(MONITOR_KEY, monitorChoice().value);
-    } catch {}
-    showPicture();
-  });
-  showPicture();
+    const saved = localStorage.getItem(MONITOR_KEY);
+    if (Object.hasOwn(MONITORS, saved)) return saved;
+  } catch {
+    // no storage: the page starts on the multi-sync monitor
+  }
+  return 'multi';
+}
+
+function chooseMonitor(monitor) {
+  try {
+    localStorage.setItem(MONITOR_KEY, monitor);
+  } catch {
+    // no storage: the choice lasts as long as the page
+  }
+  update({ monitor });
 }
 
 // --- the machine ----------------------------------------------------------------
@@ -214,7 +224,9 @@ function chooseMonitor() {
 async function download(url, progress) {
   const response = await fetch(url);
   if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
-  const length = response.headers.has('Content-Encoding') ? NaN : Number(response.headers.get('Content-Length') ?? NaN);
+  const length = response.headers.has('Content-Encoding')
+    ? NaN
+    : Number(response.headers.get('Content-Length') ?? NaN);
   progress.total += length;
   const counted = new TransformStream({
     transform(chunk, controller) {
@@ -223,20 +235,38 @@ async function download(url, progress) {
       controller.enqueue(chunk);
     },
   });
-  return new Response(response.body.pipeThrough(counted), { headers: { 'Content-Type': response.headers.get('Content-Type') ?? '' } });
+  return new Response(response.body.pipeThrough(counted), {
+    headers: { 'Content-Type': response.headers.get('Content-Type') ?? '' },
+  });
 }
 
 const bytesOf = async (response) => new Uint8Array(await (await response).arrayBuffer());
+
+// The emulator library, a plain script that sets the global `emulators`;
+// once, when the first machine boots.
+let library = null;
+function loadLibrary() {
+  library ??= new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = EMULATOR_LIBRARY;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(EMULATOR_LIBRARY + ' did not load'));
+    document.head.append(script);
+  });
+  return library;
+}
 
 // Hands the emulator the files the page fetched, so that it fetches and
 // compiles nothing itself. The package (emulators 8.4.2, src/impl/modules.ts)
 // takes the compiled module that it finds in window.compiled under the
 // build's name, and starts its worker from pathPrefix + wdosboxxJsJspi.
 function handOver(wasmModule, js) {
-  if (typeof globalThis.compiled !== 'object') throw new Error('emulators/emulators.js is not the version this page was written for');
+  if (typeof globalThis.compiled !== 'object') {
+    throw new Error('emulators/emulators.js is not the version this page was written for');
+  }
   globalThis.compiled.WDOSBOXXJSPI = Promise.resolve({ wasmModule });
-  emulators.pathPrefix = '';
-  emulators.wdosboxxJsJspi = URL.createObjectURL(new Blob([js], { type: 'text/javascript' }));
+  globalThis.emulators.pathPrefix = '';
+  globalThis.emulators.wdosboxxJsJspi = URL.createObjectURL(new Blob([js], { type: 'text/javascript' }));
 }
 
 // The emulator, compiled while it arrives, and the DOS files.
@@ -260,18 +290,11 @@ async function fetchFiles() {
   return Object.fromEntries(DOS_FILES.map((name, i) => [name, dos[i]]));
 }
 
-function machineSettings() {
-  const egc = $('#egc').checked;
-  const khz31 = $('#khz31').checked;
-  const drivers = [...document.querySelectorAll('[name="driver"]:checked')].map((box) => box.value);
-  return { egc, khz31, drivers };
-}
-
-// The emulated PC-98 of pc98/pc98-conf.js, with the chosen
+// The emulated PC-98 of pc98/pc98-conf.mjs, with the chosen
 // stand-ins loaded at boot, and EXITRC, which tells the scan rate at boot
 // and with each exit status.
 function dosboxConf({ egc, khz31, drivers }) {
-  return globalThis.pc98Conf({
+  return pc98Conf({
     egc,
     khz31,
     autoexec: [
@@ -291,28 +314,30 @@ function dosboxConf({ egc, khz31, drivers }) {
 // false if the machine is replaced meanwhile. The shell echoes the newline
 // that ends a command line and starts the program before the emulator
 // answers any question, so the shell seen after that newline means the
-// program has ended.
+// program has ended. The echo tells its lines as they come; the emulator
+// tells no program's end, so that is asked until the shell is back.
 async function promptBack(machine, count) {
-  while (echo.newlines < count) {
-    if (machine !== ci) return false;
-    await sleep(20);
-  }
+  await echo.lines(count);
   while (machine === ci) {
     if ((await machine.getRunningProgram()) === 'COMMAND') return machine === ci;
-    await sleep(50);
+    await sleep(PROMPT_POLL_MS);
   }
   return false;
 }
 
 // Waits, once the prompt is back, for the command line's exit mark (see
-// echo.js: it may follow the prompt), at most `turns` answers of the
-// emulator; true unless the machine is replaced meanwhile. A mark that
-// comes later still is shown when it comes.
+// echo.js: it may follow the prompt), as it comes, but for at most `turns`
+// answers of the emulator, since a line may have run no program; true
+// unless the machine is replaced meanwhile. A mark that comes later still
+// is shown when it comes.
 async function markIn(machine, command, turns) {
-  for (let turn = 0; command.status === null && turn < turns && machine === ci; turn++) {
-    await sleep(20);
-    await machine.getRunningProgram();
-  }
+  const turnsTaken = async () => {
+    for (let turn = 0; command.status === null && turn < turns && machine === ci; turn++) {
+      await sleep(20);
+      await machine.getRunningProgram();
+    }
+  };
+  await Promise.race([command.marked, turnsTaken()]);
   return machine === ci;
 }
 
@@ -320,7 +345,7 @@ async function markIn(machine, command, turns) {
 // status for the command line that ran the program.
 function onMark(machine, mark, command) {
   if (machine !== ci) return;
-  scanRate(String(mark.khz));
+  update({ mark: { khz: mark.khz, mode: mark.mode, lines: mark.lines } });
   if (command && mark.status !== null) {
     showExit(command);
     traceSync.exited(command, mark);
@@ -328,56 +353,66 @@ function onMark(machine, mark, command) {
 }
 
 async function boot() {
-  setState('loading');
+  update({ phase: 'loading' });
   // The JSPI build only: the Asyncify build of DOSBox-X aborts in the
   // browser ("RuntimeError: unreachable").
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.Suspending !== 'function') {
-    say('unsupported');
-    setState('error');
+    update({ phase: 'error', message: { name: 'unsupported', detail: '' } });
     return;
   }
-  if (typeof emulators !== 'object') throw new Error('emulators/emulators.js did not load');
+  await loadLibrary();
   if (ci) {
     const old = ci;
     ci = null;
     await old.exit().catch(() => {});
   }
   dosFiles ??= await fetchFiles();
-  const settings = machineSettings();
-  document.body.dataset.tt = settings.drivers.includes('TT.COM') ? 'yes' : 'no';
-  document.body.dataset.bios = settings.egc ? 'yes' : 'no';
+  const { options } = state;
   $('#exits').replaceChildren();
-  traceSync.restart(settings);
-  scanRate(undefined);
+  traceSync.restart(options);
+  update({ mark: null });
   const files = DOS_FILES.map((name) => ({ path: name, contents: dosFiles[name].slice() }));
-  const started = await emulators.dosboxXJspiWorker([dosboxConf(settings), ...files]);
+  const started = await globalThis.emulators.dosboxXJspiWorker([dosboxConf(options), ...files]);
   let booted = false;
+  let prompt;
+  const ready = new Promise((resolve, reject) => {
+    prompt = { resolve, reject };
+  });
   ci = started;
-  echo = new globalThis.ConsoleEcho(readMarks, {
+  echo = new ConsoleEcho(readMarks, {
     onMark: (mark, command) => onMark(started, mark, command),
-    onLine: (line) => (booted ||= line.includes(READY_MARK)),
+    onLine: (line) => line.includes(READY_MARK) && prompt.resolve(),
     onCommand: (command, line) => started === ci && traceSync.echoed(command, line),
   });
   const events = ci.events();
   events.onFrameSize((width, height) => started === ci && frameSize(width, height));
   events.onFrame((rgb, rgba) => started === ci && drawFrame(rgb, rgba));
   events.onStdout(echo.feed.bind(echo));
-  events.onExit(() => started === ci && fail(new Error('the emulator stopped')));
+  events.onExit(() => {
+    if (started !== ci) return;
+    if (booted) fail(new Error('the emulator stopped'));
+    else prompt.reject(new Error('the emulator stopped'));
+  });
   frameSize(ci.width() || 640, ci.height() || 400);
 
-  const deadline = Date.now() + BOOT_TIMEOUT_MS;
-  while (!booted) {
-    if (Date.now() > deadline) throw new Error('no DOS prompt after ' + BOOT_TIMEOUT_MS / 1000 + ' s');
-    await sleep(20);
+  // the timer only bounds a boot that fails
+  const timer = setTimeout(
+    () => prompt.reject(new Error('no DOS prompt after ' + BOOT_TIMEOUT_MS / 1000 + ' s')),
+    BOOT_TIMEOUT_MS,
+  );
+  try {
+    await ready;
+  } finally {
+    clearTimeout(timer);
   }
+  booted = true;
   if (!(await promptBack(started, echo.newlines))) return;
-  say(null);
-  setState('ready');
+  update({ phase: 'ready', message: null });
   traceSync.ready();
 }
 
 async function start(message) {
-  say(message);
+  update({ message: message && { name: message, detail: '' } });
   try {
     await boot();
   } catch (err) {
@@ -387,8 +422,9 @@ async function start(message) {
 
 // --- typing -----------------------------------------------------------------------
 
-// Presses one key (with Shift where it needs it) and lets the emulator see
-// the release before the next key.
+// Presses one key (with Shift where it needs it). The emulator times the
+// release 16 ms after the press and tells nothing when it has taken them,
+// so the next key waits long enough for the release to come first.
 async function press(codes) {
   ci.simulateKeyPress(...codes);
   await sleep(30);
@@ -416,47 +452,42 @@ function showExit(command) {
 }
 
 // Types the keys after whatever is being typed already. When they end a
-// command line (state "running" was set for it), the page is ready again
+// command line (phase "running" was set for it), the page is ready again
 // once the prompt is back and the line's exit status is in; `line` is the
 // command line the page typed, null for one typed on the keyboard.
 function typeKeys(keys, endsCommand = false, line = null) {
   const machine = ci;
-  typing = typing.then(async () => {
-    let count = 0;
-    let command = null;
-    for (const [i, key] of keys.entries()) {
-      if (machine !== ci) return;
-      count = echo.newlines + 1;
-      // known before its Enter is pressed, for a mark that comes quickly
-      if (endsCommand && i === keys.length - 1) command = echo.commandLine(count, line);
-      await press(keyCodes(key));
-    }
-    // not awaited: keys typed meanwhile go to the running program
-    if (command) {
-      const turns = line === null ? MARK_TURNS.keyboard : MARK_TURNS.page;
-      promptBack(machine, count)
-        .then((back) => back && markIn(machine, command, turns))
-        .then((back) => {
-          if (!back) return;
-          if (command.status === null) traceSync.settled(command);
-          setState('ready');
-        }, fail);
-    }
-  }).catch(fail);
+  typing = typing
+    .then(async () => {
+      let count = 0;
+      let command = null;
+      for (const [i, key] of keys.entries()) {
+        if (machine !== ci) return;
+        count = echo.newlines + 1;
+        // known before its Enter is pressed, for a mark that comes quickly
+        if (endsCommand && i === keys.length - 1) command = echo.commandLine(count, line);
+        await press(keyCodes(key));
+      }
+      // not awaited: keys typed meanwhile go to the running program
+      if (command) {
+        const turns = line === null ? MARK_TURNS.keyboard : MARK_TURNS.page;
+        promptBack(machine, count)
+          .then((back) => back && markIn(machine, command, turns))
+          .then((back) => {
+            if (!back) return;
+            if (command.status === null) traceSync.settled(command);
+            update({ phase: 'ready' });
+          }, fail);
+      }
+    })
+    .catch(fail);
 }
 
-function commandLine(command) {
-  const switches = [...document.querySelectorAll('[name="switch"]:checked')].map((box) => box.value);
-  return ['SCRSEL', command, ...switches].join(' ');
-}
-
-for (const button of commandButtons) {
-  button.addEventListener('click', () => {
-    setState('running');
-    const line = commandLine(button.dataset.command);
-    typeKeys([...line, 'Enter'], true, line);
-    canvas.focus();
-  });
+function runCommand(letter) {
+  update({ phase: 'running' });
+  const line = ['SCRSEL', letter, ...state.switches].join(' ');
+  typeKeys([...line, 'Enter'], true, line);
+  canvas.focus();
 }
 
 // Free typing goes to the machine whenever it is up, to the shell or to a
@@ -464,14 +495,39 @@ for (const button of commandButtons) {
 canvas.addEventListener('keydown', (event) => {
   if (event.ctrlKey || event.altKey || event.metaKey || !keyCodes(event.key)) return;
   event.preventDefault();
-  const state = document.body.dataset.state;
-  if (state === 'ready' && event.key === 'Enter') {
-    setState('running');
+  if (state.phase === 'ready' && event.key === 'Enter') {
+    update({ phase: 'running' });
     typeKeys(['Enter'], true);
-  } else if (state === 'ready' || state === 'running') typeKeys([event.key]);
+  } else if (state.phase === 'ready' || state.phase === 'running') typeKeys([event.key]);
 });
 
-machinePanel.addEventListener('change', () => start('rebooting'));
+// The controls change the state; the state draws them.
+$('#monitor').addEventListener('change', (event) => chooseMonitor(event.target.value));
+
+for (const box of controls.switches) {
+  box.addEventListener('change', () => {
+    const others = state.switches.filter((s) => s !== box.value);
+    // in the order the page lists them
+    const on = box.checked ? [...others, box.value] : others;
+    update({ switches: controls.switches.map((b) => b.value).filter((s) => on.includes(s)) });
+  });
+}
+
+machinePanel.addEventListener('change', (event) => {
+  const { target } = event;
+  const options = { ...state.options };
+  if (target === controls.egc) options.egc = target.checked;
+  else if (target === controls.khz31) options.khz31 = target.checked;
+  else {
+    // the stand-ins in the order they load at boot: the panel's
+    const on = target.checked
+      ? [...options.drivers, target.value]
+      : options.drivers.filter((d) => d !== target.value);
+    options.drivers = controls.drivers.map((b) => b.value).filter((d) => on.includes(d));
+  }
+  update({ options });
+  start('rebooting');
+});
 
 $('#save').addEventListener('click', () => {
   canvas.toBlob((blob) => {
@@ -483,11 +539,9 @@ $('#save').addEventListener('click', () => {
   }, 'image/png');
 });
 
-$('#language').addEventListener('click', () => {
-  document.documentElement.lang = document.documentElement.lang === 'ja' ? 'en' : 'ja';
-});
-if (!navigator.language.startsWith('ja')) document.documentElement.lang = 'en';
+$('#language').addEventListener('click', () => update({ language: state.language === 'ja' ? 'en' : 'ja' }));
 
 addEventListener('resize', fitScreen);
-chooseMonitor();
+update({ monitor: savedMonitor(), language: navigator.language.startsWith('ja') ? 'ja' : 'en' });
+onUpdate(draw);
 start(null);

@@ -1,16 +1,15 @@
-'use strict';
 // The page's link between DOSBox-X and the simulated machine
-// (web/trace-sync.js): the machine it starts from for each setting of the
+// (web/page/trace-sync.js): the machine it starts from for each setting of the
 // machine panel, the command line it reads from the console's echo, and
 // the simulated machine as EXITRC's mark would tell it.
 
-const test = require('node:test');
-const assert = require('node:assert/strict');
-const expect = require('../../tests/expect/expect');
-const { setupItems, machineFor, screenLine, commandOf, simulatedMark, compareMarks } = require('../../web/trace-sync');
-const { loadWasm } = require('./builds');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import expect from '../../../tests/expect/expect.js';
+import { setupItems, machineFor, screenLine, commandOf, simulatedMark, compareMarks } from '../../page/trace-sync.js';
+import { loadWasm } from './builds.js';
 
-// As web/build.js gives them to the page.
+// As web/tools/build.js gives them to the page.
 const MACHINES = Object.fromEntries(expect.reportMachines().filter((m) => m.dosboxX).map((m) => [m.state, expect.text(m.state)]));
 const DRIVERS = ['TT.COM', 'B30.COM', 'XS.COM'];
 const SETTINGS = [true, false].flatMap((egc) =>

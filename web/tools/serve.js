@@ -1,14 +1,14 @@
-'use strict';
 // A static file server for the built site, on 127.0.0.1 only. The page needs
 // nothing from it but files: any static host serves the same folder.
 //
-//   node web/serve.js [DIR] [--port N]     (DIR defaults to build-web/, port to a free one)
+//   node web/tools/serve.js [DIR] [--port N]     (DIR defaults to build-web/, port to a free one)
 
-const fs = require('fs');
-const http = require('http');
-const path = require('path');
-const { pipeline } = require('stream');
-const { COPIES } = require('./compress');
+import fs from 'fs';
+import http from 'http';
+import path from 'path';
+import { pipeline } from 'stream';
+import { fileURLToPath } from 'url';
+import { COPIES } from './compress.js';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -20,7 +20,7 @@ const TYPES = {
   '.com': 'application/octet-stream',
 };
 
-const USAGE = 'usage: node web/serve.js [DIR] [--port N]';
+const USAGE = 'usage: node web/tools/serve.js [DIR] [--port N]';
 
 // What opening a path of the site may meet that only means "no such file".
 const NOT_A_FILE = new Set(['ENOENT', 'ENOTDIR', 'ELOOP', 'ENAMETOOLONG', 'EACCES', 'EPERM', 'ENXIO']);
@@ -102,7 +102,7 @@ function plain(res, status, text, headers = {}) {
 
 // One request: a file under root, or 4xx; never a directory listing, never
 // a file whose real path lies outside root. Of the file's compressed copies
-// (web/compress.js) it sends the one the request accepts best, unless the
+// (compress.js) it sends the one the request accepts best, unless the
 // copy is older than the file.
 async function answer(root, req, res, log) {
   if (req.method !== 'GET' && req.method !== 'HEAD') {
@@ -188,7 +188,7 @@ function handler(root, log) {
 
 // Serves dir on 127.0.0.1; resolves to { url, close() } once listening.
 // log takes one line per unexpected error (default: standard error).
-function serve(dir, { port = 0, log = (line) => console.error(line) } = {}) {
+export function serve(dir, { port = 0, log = (line) => console.error(line) } = {}) {
   return new Promise((resolve, reject) => {
     const root = fs.realpathSync(path.resolve(dir));
     const server = http.createServer(handler(root, log));
@@ -200,11 +200,9 @@ function serve(dir, { port = 0, log = (line) => console.error(line) } = {}) {
   });
 }
 
-module.exports = { serve };
-
-if (require.main === module) {
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const args = process.argv.slice(2);
-  let dir = path.join(__dirname, '..', 'build-web');
+  let dir = fileURLToPath(new URL('../../build-web', import.meta.url));
   let port = 0;
   for (let i = 0; i < args.length; i++) {
     if (args[i] === '--port') {

@@ -1,4 +1,3 @@
-'use strict';
 // The browser build against the host program: on every profile, for every
 // command of the help screen with the switch combinations, and over runs
 // that carry the machine from one to the next, both give the same exit
@@ -6,10 +5,12 @@
 // back, byte for byte (so the browser build's CP932 texts are the DOS
 // build's too).
 
-const test = require('node:test');
-const assert = require('node:assert/strict');
-const { helpCommands } = require('../expect/expect');
-const { loadWasm, runNative, profiles } = require('./builds');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import expectFiles from '../../../tests/expect/expect.js';
+import { loadWasm, runNative, profiles } from './builds.js';
+
+const { helpCommands } = expectFiles;
 
 const LETTERS = helpCommands().map((c) => c.letter);
 // After the command, as MS-DOS passes them: each switch and its undoing,

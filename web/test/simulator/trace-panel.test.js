@@ -1,15 +1,15 @@
-'use strict';
-// The page's trace panel (web/trace-panel.js) on the host program's own
+// The page's trace panel (web/page/trace-panel.js) on the host program's own
 // traces: one line per operation in order, each glossed in both languages,
 // the texts SCRSEL wrote readable as Japanese, a block copyable as plain
 // text, and the blocks as the page shows them.
 
-const test = require('node:test');
-const assert = require('node:assert/strict');
-const expect = require('../expect/expect');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import expect from '../../../tests/expect/expect.js';
+import { traceBlock, blockText, renderTracePanel } from '../../page/trace-panel.js';
+import { runNative, profiles } from './builds.js';
+
 const { helpCommands } = expect;
-const { traceBlock, blockText, renderTracePanel } = require('../../web/trace-panel');
-const { runNative, profiles } = require('./builds');
 
 const profile = (name) => profiles().find((p) => p.name === name + '.state').text;
 const traceOf = (state, command) => runNative(state, [command]).trace.toString('latin1');
@@ -80,7 +80,6 @@ function fakeDocument() {
   });
   const copied = [];
   const doc = {
-    documentElement: { lang: 'en' },
     defaultView: { navigator: { clipboard: { writeText: (t) => copied.push(t) } } },
     createElement: node,
   };
@@ -90,7 +89,7 @@ function fakeDocument() {
 test('the panel: a block per command line, the newest open, one item per operation, its copy button', () => {
   const { doc, copied, root } = fakeDocument();
   const blocks = ['v', 'i'].map((c) => traceBlock('SCRSEL ' + c, traceOf(profile('default'), c)));
-  renderTracePanel(doc, root, blocks);
+  renderTracePanel(doc, root, blocks, () => 'en');
   assert.deepEqual(root.children.map((d) => [d.tagName, d.open]), [['details', false], ['details', true]]);
   const part = (name) => root.children[1].children.find((c) => c.tagName === name);
   const [summary, list] = [part('summary'), part('ol')];
