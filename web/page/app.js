@@ -224,9 +224,7 @@ function chooseMonitor(monitor) {
 async function download(url, progress) {
   const response = await fetch(url);
   if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
-  const length = response.headers.has('Content-Encoding')
-    ? NaN
-    : Number(response.headers.get('Content-Length') ?? NaN);
+  const length = response.headers.has('Content-Encoding') ? NaN : Number(response.headers.get('Content-Length') ?? NaN);
   progress.total += length;
   const counted = new TransformStream({
     transform(chunk, controller) {
@@ -520,9 +518,7 @@ machinePanel.addEventListener('change', (event) => {
   else if (target === controls.khz31) options.khz31 = target.checked;
   else {
     // the stand-ins in the order they load at boot: the panel's
-    const on = target.checked
-      ? [...options.drivers, target.value]
-      : options.drivers.filter((d) => d !== target.value);
+    const on = target.checked ? [...options.drivers, target.value] : options.drivers.filter((d) => d !== target.value);
     options.drivers = controls.drivers.map((b) => b.value).filter((d) => on.includes(d));
   }
   update({ options });

@@ -30,13 +30,20 @@ const NEED = {
 };
 // The commands that set no mode, in words.
 const OTHER = {
-  i: { ja: 'システム情報: BIOS、画面モード、30 行ドライバ', en: 'system information: BIOS, screen mode, 30-line drivers' },
+  i: {
+    ja: 'システム情報: BIOS、画面モード、30 行ドライバ',
+    en: 'system information: BIOS, screen mode, 30-line drivers',
+  },
   '?': { ja: 'ヘルプ画面', en: 'help screen' },
 };
 // Every mode needs the extended CRT BIOS; 30 lines by the driver
 // ("80*30n") need TT-API; the 640x400 256-colour modes need the machine
 // to have them (0000:045Ch).
-const needsOf = (m) => ['bios', ...(m.byDriver ? ['tt'] : []), ...(m.colours === 256 && m.height === 400 ? ['256'] : [])];
+const needsOf = (m) => [
+  'bios',
+  ...(m.byDriver ? ['tt'] : []),
+  ...(m.colours === 256 && m.height === 400 ? ['256'] : []),
+];
 const whatOf = (m) => {
   const colours = m.colours === 256 ? '256' : '8/16';
   return {

@@ -53,7 +53,8 @@ function wasiShim(memory, log) {
 function bytesOf(value, what, ascii) {
   if (value instanceof Uint8Array) return value;
   if (typeof value !== 'string') throw new TypeError(what + ': a string or a Uint8Array');
-  if (ascii && /[^\x00-\x7f]/.test(value)) throw new TypeError(what + ': give the CP932 bytes of a text that is not ASCII');
+  if (ascii && /[^\x00-\x7f]/.test(value))
+    throw new TypeError(what + ': give the CP932 bytes of a text that is not ASCII');
   return new TextEncoder().encode(value);
 }
 
@@ -84,7 +85,8 @@ export async function loadSimulator(source) {
       at += p.length;
     }
   }
-  const output = (n) => new Uint8Array(exports.memory.buffer, exports.scrsel_output(n), exports.scrsel_output_size(n)).slice();
+  const output = (n) =>
+    new Uint8Array(exports.memory.buffer, exports.scrsel_output(n), exports.scrsel_output_size(n)).slice();
   const text = (n) => new TextDecoder('utf-8', { ignoreBOM: true }).decode(output(n));
 
   function guarded(call) {
@@ -107,7 +109,14 @@ export async function loadSimulator(source) {
       return guarded(() => {
         input(stateBytes, tailBytes);
         const status = exports.scrsel_run(stateBytes.length);
-        return { status, stdout: output(OUT.stdout), stderr: output(OUT.stderr), trace: text(OUT.trace), state: text(OUT.state), machine: text(OUT.machine) };
+        return {
+          status,
+          stdout: output(OUT.stdout),
+          stderr: output(OUT.stderr),
+          trace: text(OUT.trace),
+          state: text(OUT.state),
+          machine: text(OUT.machine),
+        };
       });
     },
     split(tail) {

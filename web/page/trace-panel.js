@@ -42,7 +42,11 @@ function readable(bytes, clearWord) {
   return new TextDecoder('shift_jis')
     .decode(bytes)
     .split(CLEAR)
-    .map((part) => part.replace(/\r?\n/g, '↵').replace(/[\x00-\x1f\x7f]/g, (c) => '\\x' + c.charCodeAt(0).toString(16).padStart(2, '0')))
+    .map((part) =>
+      part
+        .replace(/\r?\n/g, '↵')
+        .replace(/[\x00-\x1f\x7f]/g, (c) => '\\x' + c.charCodeAt(0).toString(16).padStart(2, '0')),
+    )
     .join(clearWord);
 }
 
@@ -50,8 +54,20 @@ function readable(bytes, clearWord) {
 const QUOTED = '"((?:[^"\\\\]|\\\\.)*)"';
 const REGS = 'ax=(\\w{4}) bx=(\\w{4}) cx=(\\w{4}) dx=(\\w{4})';
 const FORMS = [
-  ['int', new RegExp('^int (\\w{2}) ' + REGS + '(?: buf=' + QUOTED + ')? -> ' + REGS + '(?: buf=' + QUOTED + ')?$'),
-    (m) => ({ number: m[1], ax: m[2], bx: m[3], cx: m[4], dx: m[5], bufIn: m[6], out: { ax: m[7], bx: m[8], cx: m[9], dx: m[10] }, bufOut: m[11] })],
+  [
+    'int',
+    new RegExp('^int (\\w{2}) ' + REGS + '(?: buf=' + QUOTED + ')? -> ' + REGS + '(?: buf=' + QUOTED + ')?$'),
+    (m) => ({
+      number: m[1],
+      ax: m[2],
+      bx: m[3],
+      cx: m[4],
+      dx: m[5],
+      bufIn: m[6],
+      out: { ax: m[7], bx: m[8], cx: m[9], dx: m[10] },
+      bufOut: m[11],
+    }),
+  ],
   ['peekb', /^peekb (\w{4}):(\w{4}) -> (\w{2})$/, (m) => ({ seg: m[1], off: m[2], value: m[3] })],
   ['pokeb', /^pokeb (\w{4}):(\w{4}) <- (\w{2})$/, (m) => ({ seg: m[1], off: m[2], value: m[3] })],
   ['outp', /^outp (\w{2}) <- (\w{2})$/, (m) => ({ port: m[1], value: m[2] })],
@@ -87,48 +103,187 @@ function mode(byte) {
   return size ? both(size, size) : both('不明な画面モード', 'an unknown mode');
 }
 const scan = (al_) => SCAN[al_] || 'AL=' + hex(al_);
-const setOrZero = (v, ja, en) => (v ? both(ja + ': あり（' + hex(v) + '）', en + ': set (' + hex(v) + ')') : both(ja + ': なし（00h）', en + ': zero'));
+const setOrZero = (v, ja, en) =>
+  v ? both(ja + ': あり（' + hex(v) + '）', en + ': set (' + hex(v) + ')') : both(ja + ': なし（00h）', en + ': zero');
 const lines = (v) => (v << 24) >> 24; // 0060:0112h as SCRSEL reads it: signed
 
 // Every gloss: which operation it speaks of (kind and a test), and what
 // it says, in both languages.
 export const GLOSSES = [
-  { kind: 'int', when: (o) => o.number === 0x18 && ah(o.ax) === 0x0c, say: () => both('テキスト画面の表示を開始', 'start the text display') },
-  { kind: 'int', when: (o) => o.number === 0x18 && ah(o.ax) === 0x30,
-    say: (o) => { const m = mode(ah(o.bx)); return both('画面モードを設定: ' + m.ja + '・' + scan(al(o.ax)), 'set the display mode: ' + m.en + ', ' + scan(al(o.ax))); } },
-  { kind: 'int', when: (o) => o.number === 0x18 && ah(o.ax) === 0x31,
-    say: (o) => { const m = mode(ah(o.out.bx)); return both('画面モードを読む: ' + hex(ah(o.out.bx)) + '、' + m.ja, 'read the display mode: ' + hex(ah(o.out.bx)) + ', ' + m.en); } },
-  { kind: 'int', when: (o) => o.number === 0x18 && ah(o.ax) === 0x4d,
-    say: (o) => (ah(o.cx) ? both('グラフィックを 256 色に', 'graphics in 256 colours') : both('グラフィックを 8/16 色に', 'graphics in 8/16 colours')) },
-  { kind: 'int', when: (o) => o.number === 0x18 && o.ax === 0x1800 && o.bx === 0x5454,
-    say: (o) => (o.out.ax === 0x5454 ? both('TT-API の存在確認: 常駐している（AX=5454h）', 'is TT-API there? yes (AX=5454h)') : both('TT-API の存在確認: 常駐していない', 'is TT-API there? no answer')) },
-  { kind: 'int', when: (o) => o.number === 0x18 && o.ax === 0x1804 && o.bx === 0x5454, say: () => both('TT-API: 標準モードに', "TT-API: its standard mode") },
-  { kind: 'int', when: (o) => o.number === 0x18 && o.ax === 0x1805 && o.bx === 0x5454, say: () => both('TT-API: 拡張モードに', 'TT-API: its extended mode') },
-  { kind: 'int', when: (o) => o.number === 0x18 && o.ax === 0x181e && o.bx === 0x5454, say: () => both('TT-API: 30 行の設定に', 'TT-API: its 30-line setting') },
-  { kind: 'int', when: (o) => o.number === 0x18 && o.ax === 0x1812 && o.bx === 0x5454,
-    say: (o) => both('TT-API の行数: 行間あり ' + ah(o.out.ax) + '、行間無し ' + al(o.out.ax), "TT-API's line counts: " + ah(o.out.ax) + ' with line spacing, ' + al(o.out.ax) + ' without') },
-  { kind: 'int', when: (o) => o.number === 0x18 && o.ax === 0x0b00 && o.bx === 0xc0a3,
-    say: (o) => (o.bufIn !== o.bufOut ? both('30BIOS の存在確認: 検出文字列が変わった: 常駐している', 'is 30BIOS there? yes: it changed the detection text') : both('30BIOS の存在確認: 検出文字列はそのまま: 常駐していない', 'is 30BIOS there? no: the detection text came back as it went')) },
-  { kind: 'int', when: (o) => o.number === 0x18 && o.ax === 0xff05,
-    say: (o) => both('30BIOS の行数: 行間あり ' + ah(o.out.ax) + '、行間無し ' + al(o.out.ax), "30BIOS's line counts: " + ah(o.out.ax) + ' with line spacing, ' + al(o.out.ax) + ' without') },
-  { kind: 'int', when: (o) => o.number === 0x18 && o.ax === 0xff04,
-    say: (o) => both('30BIOS の設定可能行数: 上限 ' + ah(o.out.ax) + '、下限 ' + al(o.out.ax), "30BIOS's settable line counts: " + ah(o.out.ax) + ' at most, ' + al(o.out.ax) + ' at least') },
-  { kind: 'int', when: (o) => o.number === 0x2f && o.ax === 0x8769,
-    say: (o) => (o.out.ax === 0 ? both('XS-API の存在確認: 常駐している（AX=0000h）', 'is XS-API there? yes (AX=0000h)') : both('XS-API の存在確認: 常駐していない', 'is XS-API there? no answer')) },
-  { kind: 'peekb', when: (o) => o.seg === 0 && o.off === 0x045c, say: (o) => setOrZero(o.value, '拡張 CRT-BIOS（256 色モード付き）のバイト', "the extended CRT BIOS's byte (with the 256-colour modes)") },
-  { kind: 'peekb', when: (o) => o.seg === 0 && o.off === 0x0458, say: (o) => setOrZero(o.value, '拡張 CRT-BIOS のバイト', "the extended CRT BIOS's byte") },
-  { kind: ['peekb', 'pokeb'], when: (o) => o.seg === 0x60 && o.off === 0x0111, say: () => both('MS-DOS のファンクションキー表示のバイト', "MS-DOS's function-key row byte") },
-  { kind: ['peekb', 'pokeb'], when: (o) => o.seg === 0x60 && o.off === 0x0112,
-    say: (o) => both('MS-DOS の最終テキスト行の番号は ' + lines(o.value) + '（' + (lines(o.value) + 1) + ' 行）', "MS-DOS's last text line is row " + lines(o.value) + ' (' + (lines(o.value) + 1) + ' lines)') },
-  { kind: ['peekb', 'pokeb'], when: (o) => o.seg === 0x60 && o.off === 0x0113,
-    say: (o) => (o.value ? both('MS-DOS の行間: 無し', "MS-DOS's line spacing: none") : both('MS-DOS の行間: あり', "MS-DOS's line spacing: on")) },
-  { kind: 'outp', when: (o) => o.port === 0x6a && o.value === 0x07, say: () => both('モード変更を許可', 'allow the extended mode changes') },
-  { kind: 'outp', when: (o) => o.port === 0x6a && o.value === 0x20, say: () => both('256 色モードを解除', '256-colour mode off') },
-  { kind: 'outp', when: (o) => o.port === 0x6a && o.value === 0x68, say: () => both('VRAM 境界を 128KB に', 'VRAM boundary at 128 KB') },
-  { kind: 'outp', when: (o) => o.port === 0x6a && o.value === 0x06, say: () => both('モード変更を再び禁止', 'lock the mode changes again') },
-  { kind: 'write', when: (o) => String.fromCharCode(...o.bytes) === CLEAR, say: () => both('画面を消去', 'clear the screen') },
-  { kind: 'write', when: () => true,
-    say: (o) => both('「' + readable(o.bytes, '［画面消去］') + '」', '"' + readable(o.bytes, '[clear screen]') + '"') },
+  {
+    kind: 'int',
+    when: (o) => o.number === 0x18 && ah(o.ax) === 0x0c,
+    say: () => both('テキスト画面の表示を開始', 'start the text display'),
+  },
+  {
+    kind: 'int',
+    when: (o) => o.number === 0x18 && ah(o.ax) === 0x30,
+    say: (o) => {
+      const m = mode(ah(o.bx));
+      return both(
+        '画面モードを設定: ' + m.ja + '・' + scan(al(o.ax)),
+        'set the display mode: ' + m.en + ', ' + scan(al(o.ax)),
+      );
+    },
+  },
+  {
+    kind: 'int',
+    when: (o) => o.number === 0x18 && ah(o.ax) === 0x31,
+    say: (o) => {
+      const m = mode(ah(o.out.bx));
+      return both(
+        '画面モードを読む: ' + hex(ah(o.out.bx)) + '、' + m.ja,
+        'read the display mode: ' + hex(ah(o.out.bx)) + ', ' + m.en,
+      );
+    },
+  },
+  {
+    kind: 'int',
+    when: (o) => o.number === 0x18 && ah(o.ax) === 0x4d,
+    say: (o) =>
+      ah(o.cx)
+        ? both('グラフィックを 256 色に', 'graphics in 256 colours')
+        : both('グラフィックを 8/16 色に', 'graphics in 8/16 colours'),
+  },
+  {
+    kind: 'int',
+    when: (o) => o.number === 0x18 && o.ax === 0x1800 && o.bx === 0x5454,
+    say: (o) =>
+      o.out.ax === 0x5454
+        ? both('TT-API の存在確認: 常駐している（AX=5454h）', 'is TT-API there? yes (AX=5454h)')
+        : both('TT-API の存在確認: 常駐していない', 'is TT-API there? no answer'),
+  },
+  {
+    kind: 'int',
+    when: (o) => o.number === 0x18 && o.ax === 0x1804 && o.bx === 0x5454,
+    say: () => both('TT-API: 標準モードに', 'TT-API: its standard mode'),
+  },
+  {
+    kind: 'int',
+    when: (o) => o.number === 0x18 && o.ax === 0x1805 && o.bx === 0x5454,
+    say: () => both('TT-API: 拡張モードに', 'TT-API: its extended mode'),
+  },
+  {
+    kind: 'int',
+    when: (o) => o.number === 0x18 && o.ax === 0x181e && o.bx === 0x5454,
+    say: () => both('TT-API: 30 行の設定に', 'TT-API: its 30-line setting'),
+  },
+  {
+    kind: 'int',
+    when: (o) => o.number === 0x18 && o.ax === 0x1812 && o.bx === 0x5454,
+    say: (o) =>
+      both(
+        'TT-API の行数: 行間あり ' + ah(o.out.ax) + '、行間無し ' + al(o.out.ax),
+        "TT-API's line counts: " + ah(o.out.ax) + ' with line spacing, ' + al(o.out.ax) + ' without',
+      ),
+  },
+  {
+    kind: 'int',
+    when: (o) => o.number === 0x18 && o.ax === 0x0b00 && o.bx === 0xc0a3,
+    say: (o) =>
+      o.bufIn !== o.bufOut
+        ? both(
+            '30BIOS の存在確認: 検出文字列が変わった: 常駐している',
+            'is 30BIOS there? yes: it changed the detection text',
+          )
+        : both(
+            '30BIOS の存在確認: 検出文字列はそのまま: 常駐していない',
+            'is 30BIOS there? no: the detection text came back as it went',
+          ),
+  },
+  {
+    kind: 'int',
+    when: (o) => o.number === 0x18 && o.ax === 0xff05,
+    say: (o) =>
+      both(
+        '30BIOS の行数: 行間あり ' + ah(o.out.ax) + '、行間無し ' + al(o.out.ax),
+        "30BIOS's line counts: " + ah(o.out.ax) + ' with line spacing, ' + al(o.out.ax) + ' without',
+      ),
+  },
+  {
+    kind: 'int',
+    when: (o) => o.number === 0x18 && o.ax === 0xff04,
+    say: (o) =>
+      both(
+        '30BIOS の設定可能行数: 上限 ' + ah(o.out.ax) + '、下限 ' + al(o.out.ax),
+        "30BIOS's settable line counts: " + ah(o.out.ax) + ' at most, ' + al(o.out.ax) + ' at least',
+      ),
+  },
+  {
+    kind: 'int',
+    when: (o) => o.number === 0x2f && o.ax === 0x8769,
+    say: (o) =>
+      o.out.ax === 0
+        ? both('XS-API の存在確認: 常駐している（AX=0000h）', 'is XS-API there? yes (AX=0000h)')
+        : both('XS-API の存在確認: 常駐していない', 'is XS-API there? no answer'),
+  },
+  {
+    kind: 'peekb',
+    when: (o) => o.seg === 0 && o.off === 0x045c,
+    say: (o) =>
+      setOrZero(
+        o.value,
+        '拡張 CRT-BIOS（256 色モード付き）のバイト',
+        "the extended CRT BIOS's byte (with the 256-colour modes)",
+      ),
+  },
+  {
+    kind: 'peekb',
+    when: (o) => o.seg === 0 && o.off === 0x0458,
+    say: (o) => setOrZero(o.value, '拡張 CRT-BIOS のバイト', "the extended CRT BIOS's byte"),
+  },
+  {
+    kind: ['peekb', 'pokeb'],
+    when: (o) => o.seg === 0x60 && o.off === 0x0111,
+    say: () => both('MS-DOS のファンクションキー表示のバイト', "MS-DOS's function-key row byte"),
+  },
+  {
+    kind: ['peekb', 'pokeb'],
+    when: (o) => o.seg === 0x60 && o.off === 0x0112,
+    say: (o) =>
+      both(
+        'MS-DOS の最終テキスト行の番号は ' + lines(o.value) + '（' + (lines(o.value) + 1) + ' 行）',
+        "MS-DOS's last text line is row " + lines(o.value) + ' (' + (lines(o.value) + 1) + ' lines)',
+      ),
+  },
+  {
+    kind: ['peekb', 'pokeb'],
+    when: (o) => o.seg === 0x60 && o.off === 0x0113,
+    say: (o) =>
+      o.value
+        ? both('MS-DOS の行間: 無し', "MS-DOS's line spacing: none")
+        : both('MS-DOS の行間: あり', "MS-DOS's line spacing: on"),
+  },
+  {
+    kind: 'outp',
+    when: (o) => o.port === 0x6a && o.value === 0x07,
+    say: () => both('モード変更を許可', 'allow the extended mode changes'),
+  },
+  {
+    kind: 'outp',
+    when: (o) => o.port === 0x6a && o.value === 0x20,
+    say: () => both('256 色モードを解除', '256-colour mode off'),
+  },
+  {
+    kind: 'outp',
+    when: (o) => o.port === 0x6a && o.value === 0x68,
+    say: () => both('VRAM 境界を 128KB に', 'VRAM boundary at 128 KB'),
+  },
+  {
+    kind: 'outp',
+    when: (o) => o.port === 0x6a && o.value === 0x06,
+    say: () => both('モード変更を再び禁止', 'lock the mode changes again'),
+  },
+  {
+    kind: 'write',
+    when: (o) => String.fromCharCode(...o.bytes) === CLEAR,
+    say: () => both('画面を消去', 'clear the screen'),
+  },
+  {
+    kind: 'write',
+    when: () => true,
+    say: (o) => both('「' + readable(o.bytes, '［画面消去］') + '」', '"' + readable(o.bytes, '[clear screen]') + '"'),
+  },
 ];
 
 // Where an operation is: INT 18h AH=30h, 0060:0112h ← 1Dh, port 6Ah ← 07h,
@@ -182,24 +337,43 @@ const value = (field, mark) => {
   if (field === 'mode') return v === null ? '--' : hex(v);
   return String(v);
 };
-const markText = (mark, lang) => Object.keys(FIELD).map((f) => FIELD[f][lang] + ' ' + value(f, mark)).join(lang === 'ja' ? '、' : ', ');
+const markText = (mark, lang) =>
+  Object.keys(FIELD)
+    .map((f) => FIELD[f][lang] + ' ' + value(f, mark))
+    .join(lang === 'ja' ? '、' : ', ');
 const SAYS = {
   untraced: both(
     'SCRSEL のコマンド行ではないので、シミュレータでは動かしていません。本体を再起動するまで、シミュレータの機械は DOSBox-X と違っているかもしれません。',
     "Not a SCRSEL command line: it did not run on the simulated machine, which may differ from DOSBox-X's from here until the machine restarts.",
   ),
-  since: (line) => both('「' + line + '」を追跡していないので、シミュレータの機械は DOSBox-X と違っているかもしれません。', 'Since ' + line + ' (not traced), the simulated machine may differ from DOSBox-X\'s.'),
+  since: (line) =>
+    both(
+      '「' + line + '」を追跡していないので、シミュレータの機械は DOSBox-X と違っているかもしれません。',
+      'Since ' + line + " (not traced), the simulated machine may differ from DOSBox-X's.",
+    ),
   args: both('引数', 'arguments'),
   running: both('シミュレータで実行しています…', 'running on the simulated machine…'),
   waiting: both('DOSBox-X の終了ステータスを待っています…', "waiting for DOSBox-X's exit status…"),
-  noExit: both('DOSBox-X からは終了ステータスが来ませんでした（SCRSEL は DOSBox-X では動かなかったのかもしれません）。', 'DOSBox-X reported no exit status (SCRSEL may not have run there).'),
+  noExit: both(
+    'DOSBox-X からは終了ステータスが来ませんでした（SCRSEL は DOSBox-X では動かなかったのかもしれません）。',
+    'DOSBox-X reported no exit status (SCRSEL may not have run there).',
+  ),
   agree: both('DOSBox-X の EXITRC と一致しました。', "DOSBox-X's EXITRC agrees."),
   mismatch: (fields, lang) =>
-    lang === 'ja' ? 'DOSBox-X の EXITRC と違います: ' + fields.map((f) => FIELD[f].ja).join('、') : "DOSBox-X's EXITRC differs: " + fields.map((f) => FIELD[f].en).join(', '),
+    lang === 'ja'
+      ? 'DOSBox-X の EXITRC と違います: ' + fields.map((f) => FIELD[f].ja).join('、')
+      : "DOSBox-X's EXITRC differs: " + fields.map((f) => FIELD[f].en).join(', '),
   fault: (what) => both('シミュレータが止まりました: ' + what, 'The simulator stopped: ' + what),
   dosbox: both('DOSBox-X（EXITRC）', 'DOSBox-X (EXITRC)'),
   sim: both('シミュレータ', 'simulated'),
-  verdict: { untraced: both('追跡なし', 'not traced'), agree: both('一致', 'agrees'), mismatch: both('不一致', 'MISMATCH'), 'no-exit': both('不一致', 'MISMATCH'), waiting: both('…', '…'), fault: both('エラー', 'error') },
+  verdict: {
+    untraced: both('追跡なし', 'not traced'),
+    agree: both('一致', 'agrees'),
+    mismatch: both('不一致', 'MISMATCH'),
+    'no-exit': both('不一致', 'MISMATCH'),
+    waiting: both('…', '…'),
+    fault: both('エラー', 'error'),
+  },
 };
 
 function verdict(block) {

@@ -32,7 +32,11 @@ export function setupItems({ egc, khz31, drivers }) {
 function itemsOf(text) {
   const line = text.split('\n').find((l) => /^#\s*dosbox-x:/.test(l));
   if (line === undefined) return null;
-  return line.replace(/^#\s*dosbox-x:/, '').split(',').map((i) => i.trim()).filter((i) => i !== '');
+  return line
+    .replace(/^#\s*dosbox-x:/, '')
+    .split(',')
+    .map((i) => i.trim())
+    .filter((i) => i !== '');
 }
 
 // key = value lines as [key, the line], comments and blank lines left out.
@@ -66,7 +70,8 @@ export function machineFor(files, items) {
     if (!own) throw new Error('no machine for ' + item + ' alone');
     for (const [key, line] of keyLines(own.text)) {
       if (base.get(key) === line) continue;
-      if (set.has(key) && set.get(key) !== line) throw new Error(item + ': ' + line + ', but another item has ' + set.get(key));
+      if (set.has(key) && set.get(key) !== line)
+        throw new Error(item + ': ' + line + ', but another item has ' + set.get(key));
       set.set(key, line);
     }
   }
@@ -102,7 +107,9 @@ export function screenLine(echo) {
     if (c === '\b') at = Math.max(0, at - 1);
     else if (c !== '\r') cells[at++] = c;
   }
-  return Array.from(cells, (c) => c ?? ' ').join('').trimEnd();
+  return Array.from(cells, (c) => c ?? ' ')
+    .join('')
+    .trimEnd();
 }
 
 // After the prompt ("C:\>"): SCRSEL or SCRSEL.COM, with or without a
@@ -136,7 +143,9 @@ export function startTraceSync(document, { language }) {
   const load = () =>
     (loaded ??= {
       simulator: loadSimulator(fetch('scrsel.wasm')),
-      machines: fetch('machines.json').then((r) => (r.ok ? r.json() : Promise.reject(new Error('machines.json: HTTP ' + r.status)))),
+      machines: fetch('machines.json').then((r) =>
+        r.ok ? r.json() : Promise.reject(new Error('machines.json: HTTP ' + r.status)),
+      ),
     });
   let items = [];
   let blocks = [];

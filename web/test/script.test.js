@@ -50,7 +50,8 @@ test('scripts/web checks --port and answers -h before it builds', () => {
       const name = args.join(' ');
       assert.deepEqual([r.status, r.stderr, fs.existsSync(ran)], [0, '', false], name);
       assert.match(r.stdout, /^usage: bash scripts\/web \[--build-only\] \[--port N\]/, name);
-      for (const option of ['--build-only', '--port N', '-h, --help']) assert.match(r.stdout, new RegExp('^  ' + option + ' +\\S', 'm'), name + ': ' + option);
+      for (const option of ['--build-only', '--port N', '-h, --help'])
+        assert.match(r.stdout, new RegExp('^  ' + option + ' +\\S', 'm'), name + ': ' + option);
     }
   } finally {
     fs.rmSync(tree, { recursive: true, force: true });
@@ -62,9 +63,16 @@ test('web/tools/serve.js refuses a bad --port and an unknown option', () => {
   try {
     fs.writeFileSync(path.join(site, 'index.html'), '');
     for (const args of [['--port'], ['--port', 'abc'], ['--port', '70000'], ['--bogus']]) {
-      const r = spawnSync('node', [path.join(ROOT, 'web', 'tools', 'serve.js'), site, ...args], { encoding: 'utf8', timeout: 10000 });
+      const r = spawnSync('node', [path.join(ROOT, 'web', 'tools', 'serve.js'), site, ...args], {
+        encoding: 'utf8',
+        timeout: 10000,
+      });
       assert.equal(r.status, 2, args.join(' '));
-      assert.match(r.stderr, /^serve: [^\n]*; usage: node web\/tools\/serve\.js \[DIR\] \[--port N\]\n$/, args.join(' '));
+      assert.match(
+        r.stderr,
+        /^serve: [^\n]*; usage: node web\/tools\/serve\.js \[DIR\] \[--port N\]\n$/,
+        args.join(' '),
+      );
     }
   } finally {
     fs.rmSync(site, { recursive: true, force: true });

@@ -10,7 +10,9 @@ import { build } from '../tools/build.js';
 import { serve } from '../tools/serve.js';
 import { launchChromium } from '../tools/chromium.js';
 
-export const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(import.meta.dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
+export const SCRSEL = path.resolve(
+  process.env.SCRSEL_COM || path.join(import.meta.dirname, '..', '..', 'build-dos', 'SCRSEL.COM'),
+);
 
 // openPage(prepare) gives a page at the site, in a browser context of its
 // own, so that nothing one page keeps (the monitor chosen) reaches the

@@ -39,18 +39,24 @@ function machines() {
   return JSON.stringify(Object.fromEntries(withSetup.map((m) => [m.state, expect.text(m.state)])), null, 1) + '\n';
 }
 
-export function build(out = path.join(ROOT, 'build-web'), scrsel = process.env.SCRSEL_COM || path.join(ROOT, 'build-dos', 'SCRSEL.COM')) {
-  if (!fs.existsSync(scrsel)) throw new Error('no SCRSEL.COM at ' + scrsel + ' (cmake --workflow --preset dos builds it)');
+export function build(
+  out = path.join(ROOT, 'build-web'),
+  scrsel = process.env.SCRSEL_COM || path.join(ROOT, 'build-dos', 'SCRSEL.COM'),
+) {
+  if (!fs.existsSync(scrsel))
+    throw new Error('no SCRSEL.COM at ' + scrsel + ' (cmake --workflow --preset dos builds it)');
   if (!fs.existsSync(WASM)) throw new Error('no simulator at ' + WASM + ' (cmake --workflow --preset wasm builds it)');
   for (const f of EMULATOR) {
-    if (!fs.existsSync(path.join(DIST, f))) throw new Error('emulator file missing: ' + path.join(DIST, f) + ' (run "bash pc98/install-packages.sh")');
+    if (!fs.existsSync(path.join(DIST, f)))
+      throw new Error('emulator file missing: ' + path.join(DIST, f) + ' (run "bash pc98/install-packages.sh")');
   }
   const dosFiles = fixtures.buildFixtures();
 
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(path.join(out, 'emulators'), { recursive: true });
   fs.mkdirSync(path.join(out, 'dos'));
-  for (const f of fs.readdirSync(PAGE_DIR)) if (f !== 'README.md') fs.copyFileSync(path.join(PAGE_DIR, f), path.join(out, f));
+  for (const f of fs.readdirSync(PAGE_DIR))
+    if (f !== 'README.md') fs.copyFileSync(path.join(PAGE_DIR, f), path.join(out, f));
   for (const f of SHARED) fs.copyFileSync(path.join(ROOT, 'pc98', f), path.join(out, f.replace(/\.mjs$/, '.js')));
   // the help screen's commands, from which commands.js makes the page's table
   fs.writeFileSync(

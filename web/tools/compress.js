@@ -76,7 +76,11 @@ function removeStale(cache) {
 function compressed(copy, bytes, name, say) {
   if (bytes.length < KEEP_SIZE) return copy.compress(bytes);
   const cache = cacheDir();
-  const key = crypto.createHash('sha256').update(copy.id + '\0').update(bytes).digest('hex');
+  const key = crypto
+    .createHash('sha256')
+    .update(copy.id + '\0')
+    .update(bytes)
+    .digest('hex');
   const file = path.join(cache, key + copy.suffix);
   try {
     const kept = fs.readFileSync(file);
@@ -90,7 +94,9 @@ function compressed(copy, bytes, name, say) {
   }
   if (copy.secondsPerMb && bytes.length >= LONG_SIZE) {
     const mb = bytes.length / 1e6;
-    say(`web: ${copy.id} of ${name} (${mb.toFixed(1)} MB), about ${Math.round(mb * copy.secondsPerMb)} s; made once, then kept in ${cache}`);
+    say(
+      `web: ${copy.id} of ${name} (${mb.toFixed(1)} MB), about ${Math.round(mb * copy.secondsPerMb)} s; made once, then kept in ${cache}`,
+    );
   }
   const made = copy.compress(bytes);
   try {

@@ -85,7 +85,9 @@ function acceptance(header) {
 }
 
 function etagOf(st, encoding) {
-  return '"' + st.size.toString(16) + '-' + Math.floor(st.mtimeMs).toString(16) + (encoding ? '-' + encoding : '') + '"';
+  return (
+    '"' + st.size.toString(16) + '-' + Math.floor(st.mtimeMs).toString(16) + (encoding ? '-' + encoding : '') + '"'
+  );
 }
 
 function matches(ifNoneMatch, etag) {
@@ -158,7 +160,8 @@ async function answer(root, req, res, log) {
     streamed = body;
     pipeline(body.fh.createReadStream(), res, (err) => {
       // a browser that goes away mid-download is no fault of ours
-      if (err && err.code !== 'ERR_STREAM_PREMATURE_CLOSE') log(logLine(req, 'reading ' + body.real + ': ' + err.message));
+      if (err && err.code !== 'ERR_STREAM_PREMATURE_CLOSE')
+        log(logLine(req, 'reading ' + body.real + ': ' + err.message));
     });
   } finally {
     for (const o of opened) if (o !== streamed) await o.fh.close();
@@ -226,6 +229,6 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     (err) => {
       console.error('serve: ' + err.message);
       process.exit(1);
-    }
+    },
   );
 }
