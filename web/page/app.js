@@ -134,7 +134,7 @@ function draw({ phase, mark, monitor, options, switches, language, message }) {
   else shown.khz = mark.khz;
   $('#khz').textContent = mark?.khz ?? '';
   shown.monitor = monitor;
-  shown.dark = isDark(state) ? 'yes' : 'no';
+  shown.dark = isDark({ mark, monitor }) ? 'yes' : 'no';
   for (const button of commandButtons) button.disabled = phase !== 'ready';
   machinePanel.disabled = phase === 'loading';
   for (const radio of controls.monitors) radio.checked = radio.value === monitor;
@@ -240,15 +240,18 @@ async function download(url, progress) {
 
 const bytesOf = async (response) => new Uint8Array(await (await response).arrayBuffer());
 
-// The emulator library, a plain script that sets the global `emulators`;
-// once, when the first machine boots.
+// The emulator library, a plain script that sets the global `emulators`:
+// loaded once, beside the emulator's files (again after a failure).
 let library = null;
 function loadLibrary() {
   library ??= new Promise((resolve, reject) => {
     const script = document.createElement('script');
     script.src = EMULATOR_LIBRARY;
     script.onload = resolve;
-    script.onerror = () => reject(new Error(EMULATOR_LIBRARY + ' did not load'));
+    script.onerror = () => {
+      library = null;
+      reject(new Error(EMULATOR_LIBRARY + ' did not load'));
+    };
     document.head.append(script);
   });
   return library;
@@ -267,7 +270,7 @@ function handOver(wasmModule, js) {
   globalThis.emulators.wdosboxxJsJspi = URL.createObjectURL(new Blob([js], { type: 'text/javascript' }));
 }
 
-// The emulator, compiled while it arrives, and the DOS files.
+// The emulator, compiled while it arrives, its library and the DOS files.
 async function fetchFiles() {
   const bar = $('#progress');
   const progress = {
@@ -279,9 +282,10 @@ async function fetchFiles() {
       bar.value = this.loaded;
     },
   };
-  const [wasmModule, js, ...dos] = await Promise.all([
+  const [wasmModule, js, , ...dos] = await Promise.all([
     WebAssembly.compileStreaming(download(EMULATOR_WASM, progress)),
     bytesOf(download(EMULATOR_JS, progress)),
+    loadLibrary(),
     ...DOS_FILES.map((name) => bytesOf(download('dos/' + name, progress))),
   ]);
   handOver(wasmModule, js);
@@ -358,7 +362,6 @@ async function boot() {
     update({ phase: 'error', message: { name: 'unsupported', detail: '' } });
     return;
   }
-  await loadLibrary();
   if (ci) {
     const old = ci;
     ci = null;

@@ -1,4 +1,4 @@
-// The options of scripts/web and web/serve.js: a bad --port is refused with
+// The options of scripts/web and web/tools/serve.js: a bad --port is refused with
 // the usage line and status 2 before anything is built or served, and
 // scripts/web -h says what each option does.
 

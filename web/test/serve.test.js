@@ -1,5 +1,5 @@
-// The site's server (web/serve.js, run as scripts/web runs it) and the
-// compressed copies of the build (web/compress.js): bad requests, links
+// The site's server (web/tools/serve.js, run as scripts/web runs it) and the
+// compressed copies of the build (web/tools/compress.js): bad requests, links
 // out of the site, errors inside a handler, Accept-Encoding. No browser.
 
 import test from 'node:test';
