@@ -63,14 +63,12 @@ const commandButtons = commandTable(HELP).map((command) => {
 });
 
 // The simulated machine beside DOSBox-X and its trace panel, loaded on
-// their own: the page goes on without them when they do not load.
-const NO_TRACE = { restart() {}, ready() {}, echoed() {}, exited() {}, settled() {} };
-const traceSync = await import('./trace-sync.js').then(
-  ({ startTraceSync }) => startTraceSync(document, { language: () => state.language }),
-  (err) => {
-    console.error(err);
-    return NO_TRACE;
-  },
+// their own while the emulator loads (the boot waits for them before it
+// starts the machine): the page goes on without them when they do not load.
+let traceSync = { restart() {}, ready() {}, echoed() {}, exited() {}, settled() {} };
+const traceLoaded = import('./trace-sync.js').then(
+  ({ startTraceSync }) => (traceSync = startTraceSync(document, { language: () => state.language })),
+  (err) => console.error(err),
 );
 
 // js-dos key codes (those of GLFW): letters and digits are their ASCII
@@ -370,6 +368,7 @@ async function boot() {
   dosFiles ??= await fetchFiles();
   const { options } = state;
   $('#exits').replaceChildren();
+  await traceLoaded;
   traceSync.restart(options);
   update({ mark: null });
   const files = DOS_FILES.map((name) => ({ path: name, contents: dosFiles[name].slice() }));
