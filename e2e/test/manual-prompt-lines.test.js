@@ -20,21 +20,36 @@ const COMMANDS = ['n', 'v', 'w'];
 
 test('both manuals give the same lines to type at the prompt', () => {
   assert.ok(LINES.length > 0, 'the manuals give lines to type at the prompt');
-  assert.deepEqual(M.promptLines(M.manual('en')).map((l) => l.text), LINES);
+  assert.deepEqual(
+    M.promptLines(M.manual('en')).map((l) => l.text),
+    LINES,
+  );
 });
 
-test('the manuals\' prompt lines bring the function-key row back on line 25, with 24 lines', { skip, timeout: 120000 }, async () => {
-  const KEYS = Buffer.from([...LINES, 'EXIT'].join('\r\n') + '\r\n', 'latin1');
-  const steps = [];
-  for (const cmd of COMMANDS) {
-    steps.push({ exec: 'SCRSEL.COM', args: cmd, id: 'run ' + cmd }, { peek: '0060:0111', id: 'before ' + cmd }, 'COMMAND < KEYS.TXT');
-    steps.push({ peek: '0060:0111', count: 2, id: 'after ' + cmd }, { snap: cmd });
-  }
-  const r = await runDos({ files: { 'SCRSEL.COM': SCRSEL, 'KEYS.TXT': KEYS }, steps });
-  for (const cmd of COMMANDS) {
-    assert.equal(r.execs['run ' + cmd].status, 0, cmd);
-    assert.equal(r.peeks['before ' + cmd][0], 0, cmd + ': no function-key row for MS-DOS (0060:0111h)');
-    assert.deepEqual([...r.peeks['after ' + cmd]], [1, 0x17], cmd + ', then the lines: the row shown, 24 lines (0060:0111h, 0112h)');
-    assert.deepEqual(keyLabelRows(r.snaps[cmd].attrVram), [24], cmd + ', then the lines: the labels on line 25');
-  }
-});
+test(
+  "the manuals' prompt lines bring the function-key row back on line 25, with 24 lines",
+  { skip, timeout: 120000 },
+  async () => {
+    const KEYS = Buffer.from([...LINES, 'EXIT'].join('\r\n') + '\r\n', 'latin1');
+    const steps = [];
+    for (const cmd of COMMANDS) {
+      steps.push(
+        { exec: 'SCRSEL.COM', args: cmd, id: 'run ' + cmd },
+        { peek: '0060:0111', id: 'before ' + cmd },
+        'COMMAND < KEYS.TXT',
+      );
+      steps.push({ peek: '0060:0111', count: 2, id: 'after ' + cmd }, { snap: cmd });
+    }
+    const r = await runDos({ files: { 'SCRSEL.COM': SCRSEL, 'KEYS.TXT': KEYS }, steps });
+    for (const cmd of COMMANDS) {
+      assert.equal(r.execs['run ' + cmd].status, 0, cmd);
+      assert.equal(r.peeks['before ' + cmd][0], 0, cmd + ': no function-key row for MS-DOS (0060:0111h)');
+      assert.deepEqual(
+        [...r.peeks['after ' + cmd]],
+        [1, 0x17],
+        cmd + ', then the lines: the row shown, 24 lines (0060:0111h, 0112h)',
+      );
+      assert.deepEqual(keyLabelRows(r.snaps[cmd].attrVram), [24], cmd + ', then the lines: the labels on line 25');
+    }
+  },
+);

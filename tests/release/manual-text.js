@@ -90,7 +90,7 @@ function sentences(text) {
     const piece = l.trim();
     if (!words.trim()) start = i + 1;
     words += (/[\x00-\x7f]$/.test(words) || /^[\x00-\x7f]/.test(piece) ? ' ' : '') + piece;
-    for (let at; (at = words.search(/。|\.(?= )/)) >= 0; ) {
+    for (let at; (at = words.search(/。|\.(?= )/)) >= 0;) {
       const rest = words.slice(at + 1);
       words = words.slice(0, at + 1);
       end();
@@ -121,7 +121,8 @@ function waysBackAlone(text) {
       const floppy = ways.some((w) => w[1] && w[2].toUpperCase() === m[2].toUpperCase());
       if (!m[1] && !floppy) out.push({ line: s.line, what: m[0] + ' without its floppy form', text: s.text });
     }
-    if (!ways.length && /(24|31) ?kHz に ?戻|back to (24|31) kHz/.test(s.text)) out.push({ line: s.line, what: 'a way back without the commands', text: s.text });
+    if (!ways.length && /(24|31) ?kHz に ?戻|back to (24|31) kHz/.test(s.text))
+      out.push({ line: s.line, what: 'a way back without the commands', text: s.text });
   }
   return out;
 }
@@ -191,7 +192,8 @@ function switchExamples(text) {
 // "(section 11)").
 function chapters(text) {
   const ls = lines(text);
-  const heading = (l, i) => /^■ (\d+)\. (\S.*)$/.exec(l) || (/^-+$/.test(ls[i + 1] || '') && /^(\d+)\. (\S.*)$/.exec(l));
+  const heading = (l, i) =>
+    /^■ (\d+)\. (\S.*)$/.exec(l) || (/^-+$/.test(ls[i + 1] || '') && /^(\d+)\. (\S.*)$/.exec(l));
   const first = ls.findIndex(heading);
   const headings = ls.flatMap((l, i) => {
     const m = heading(l, i);
@@ -219,11 +221,21 @@ function chapters(text) {
 // unchanged: the display as it was. The host checks and the DOSBox-X runs
 // both hold the examples to it.
 const BATCH_EFFECTS = {
-  'AUTOEXEC.BAT': ({ extended }) => (extended ? { scan: 0x0c, mode: 0x21, colours: 16, lines: 25, status: 0, messages: [] } : { unchanged: true, status: 1, messages: ['not-available'] }),
+  'AUTOEXEC.BAT': ({ extended }) =>
+    extended
+      ? { scan: 0x0c, mode: 0x21, colours: 16, lines: 25, status: 0, messages: [] }
+      : { unchanged: true, status: 1, messages: ['not-available'] },
   // o, or h where o is refused; both refused without the extended CRT BIOS
   '31KHZ256.BAT': ({ extended, colour256 }) =>
     extended
-      ? { scan: 0x0c, mode: 0x21, colours: colour256 ? 256 : 16, lines: 25, status: 0, messages: colour256 ? [] : ['not-available'] }
+      ? {
+          scan: 0x0c,
+          mode: 0x21,
+          colours: colour256 ? 256 : 16,
+          lines: 25,
+          status: 0,
+          messages: colour256 ? [] : ['not-available'],
+        }
       : { unchanged: true, status: 1, messages: ['not-available', 'not-available'] },
 };
 
@@ -247,9 +259,33 @@ function brokenPhrases(ls, prose) {
     if (/[一-龠々]/.test(a) && /^[ァ-ヶー]/.test(next)) fault('a word broken between kanji and katakana');
     // a line that starts with an ending, an auxiliary or a particle splits
     // a phrase (確かめて｜ください)
-    if (/^(す|せん|ます|ません|します|しません|した|して|て|ない|いて|れば|から|まで|ください|が|を|に|は|で|の|も|へ|や)/.test(next)) fault('the next line starts inside a phrase');
+    if (
+      /^(す|せん|ます|ません|します|しません|した|して|て|ない|いて|れば|から|まで|ください|が|を|に|は|で|の|も|へ|や)/.test(
+        next,
+      )
+    )
+      fault('the next line starts inside a phrase');
   });
   return out;
 }
 
-module.exports = { ROOT, LANGS, manual, lines, samples, quotes, batchFiles, waysBack, sentences, waysBackAlone, promptLines, scanTable, monitorTable, prompts, switchExamples, chapters, brokenPhrases, BATCH_EFFECTS };
+module.exports = {
+  ROOT,
+  LANGS,
+  manual,
+  lines,
+  samples,
+  quotes,
+  batchFiles,
+  waysBack,
+  sentences,
+  waysBackAlone,
+  promptLines,
+  scanTable,
+  monitorTable,
+  prompts,
+  switchExamples,
+  chapters,
+  brokenPhrases,
+  BATCH_EFFECTS,
+};

@@ -21,11 +21,11 @@ const TERMS = [
   ['a multi-sync monitor', 'en', 'multi-sync (24 kHz and 31 kHz)', /multi-?scan|multisync|\(24 and 31 kHz\)/gi],
 ];
 
-// The page's own files: what it shows, not its tests or its packages.
-function pageFiles(dir = path.join(ROOT, 'web')) {
+// The page as it is shipped: its HTML and its modules.
+function pageFiles(dir = path.join(ROOT, 'web', 'page')) {
   return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) => {
     const p = path.join(dir, e.name);
-    if (e.isDirectory()) return e.name === 'test' || e.name === 'node_modules' ? [] : pageFiles(p);
+    if (e.isDirectory()) return pageFiles(p);
     return /\.(html|js)$/.test(e.name) ? [p] : [];
   });
 }
@@ -51,14 +51,30 @@ test('one term for each thing in the manuals, the READMEs and the page', () => {
     for (const [thing, lang, term, other] of TERMS) {
       if (!langs.includes(lang)) continue;
       ls.forEach((l, i) => {
-        for (const m of l.matchAll(other)) faults.push(file + ':' + (i + 1) + ': "' + m[0] + '" for ' + thing + ', where the texts say "' + term + '": ' + l.trim());
+        for (const m of l.matchAll(other))
+          faults.push(
+            file +
+              ':' +
+              (i + 1) +
+              ': "' +
+              m[0] +
+              '" for ' +
+              thing +
+              ', where the texts say "' +
+              term +
+              '": ' +
+              l.trim(),
+          );
       });
     }
   }
   assert.deepEqual(faults, []);
 });
 
-test('the page\'s texts are read: the page names the monitors', () => {
-  const page = texts().filter(([file]) => file.startsWith('web'));
-  assert.ok(page.some(([, , t]) => t.includes('液晶ディスプレイ') && t.includes('LCD monitor')), 'the page\'s texts name the LCD monitor');
+test("the page's texts are read: the page names the monitors", () => {
+  const page = texts().filter(([file]) => file.startsWith('web/'));
+  assert.ok(
+    page.some(([, , t]) => t.includes('液晶ディスプレイ') && t.includes('LCD monitor')),
+    "the page's texts name the LCD monitor",
+  );
 });
