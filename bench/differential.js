@@ -36,7 +36,8 @@ function parseOptions(argv) {
       process.exit(0);
     }
     const name = arg.replace(/^--/, '');
-    if (!arg.startsWith('--') || !(name in options) || i + 1 >= argv.length) usage(`unknown option or missing value: ${arg}`);
+    if (!arg.startsWith('--') || !(name in options) || i + 1 >= argv.length)
+      usage(`unknown option or missing value: ${arg}`);
     const value = argv[++i];
     if (name === 'base') options.base = value;
     else if (/^[0-9]{1,9}$/.test(value)) options[name] = Number(value);
@@ -67,7 +68,14 @@ function buildBase(commit) {
   run('git', ['archive', '--format=tar', '-o', archive, hash]);
   run('tar', ['-xf', archive, '-C', path.join(dir, 'src')]);
   fs.rmSync(archive);
-  run('cmake', ['-S', path.join(dir, 'src'), '-B', path.join(dir, 'build'), '-DCMAKE_BUILD_TYPE=RelWithDebInfo', '-DBUILD_TESTING=OFF']);
+  run('cmake', [
+    '-S',
+    path.join(dir, 'src'),
+    '-B',
+    path.join(dir, 'build'),
+    '-DCMAKE_BUILD_TYPE=RelWithDebInfo',
+    '-DBUILD_TESTING=OFF',
+  ]);
   run('cmake', ['--build', path.join(dir, 'build'), '--target', 'scrsel', '-j', String(os.cpus().length)]);
   return { hash, program };
 }
@@ -96,7 +104,9 @@ function random(seed) {
 
 const profiles = [
   ...fs.readdirSync(path.join(ROOT, 'profiles')).map((f) => path.join(ROOT, 'profiles', f)),
-  ...fs.readdirSync(path.join(ROOT, 'tests', 'expect', 'report')).map((f) => path.join(ROOT, 'tests', 'expect', 'report', f)),
+  ...fs
+    .readdirSync(path.join(ROOT, 'tests', 'expect', 'report'))
+    .map((f) => path.join(ROOT, 'tests', 'expect', 'report', f)),
 ]
   .filter((f) => f.endsWith('.state'))
   .map((f) => fs.readFileSync(f));
@@ -144,13 +154,28 @@ function stateText(r) {
     case 3:
       return Buffer.concat([Buffer.from('\xef\xbb\xbf', 'latin1'), text]);
     case 4:
-      return Buffer.concat([text, Buffer.from(r.pick(['bios.045c = 00\n', 'nokey = 1\n', 'crt.scan = 10\n', 'port.6a = ' + '00,'.repeat(70) + '00\n', '= 1\n', 'crt.mode\n', 'tt.lines = 1\n']))]);
+      return Buffer.concat([
+        text,
+        Buffer.from(
+          r.pick([
+            'bios.045c = 00\n',
+            'nokey = 1\n',
+            'crt.scan = 10\n',
+            'port.6a = ' + '00,'.repeat(70) + '00\n',
+            '= 1\n',
+            'crt.mode\n',
+            'tt.lines = 1\n',
+          ]),
+        ),
+      ]);
     case 5:
       return Buffer.concat([text, Buffer.from('#'.repeat(60000 + r.int(8000)) + '\n')]); // near the size limit
     case 6:
       return Buffer.concat([text, Buffer.from('\n'.repeat(20000 + r.int(50000)))]);
     case 7:
-      return Buffer.from(r.pick(['', '\n', '# nothing\n', 'crt.text = ON\n', 'bios.045c=4\r', 'xs.presence = 12345\n']));
+      return Buffer.from(
+        r.pick(['', '\n', '# nothing\n', 'crt.text = ON\n', 'bios.045c=4\r', 'xs.presence = 12345\n']),
+      );
     default:
       return text;
   }
@@ -160,7 +185,9 @@ function stateText(r) {
 // the case's folder, so that messages read the same in both folders.
 function setUp(r) {
   const c = { files: [], env: {}, stdio: 'pipe', runs: [] };
-  const state = r.chance(0.5) ? 'm.state' : r.pick(['sub/m.state', 'link.state', 'gone.state', 'loop.state', 'dir.state', 'fifo.state', 'ro/m.state']);
+  const state = r.chance(0.5)
+    ? 'm.state'
+    : r.pick(['sub/m.state', 'link.state', 'gone.state', 'loop.state', 'dir.state', 'fifo.state', 'ro/m.state']);
   const text = stateText(r);
   const exists = r.chance(0.85);
   if (state === 'sub/m.state' || state === 'ro/m.state') c.files.push({ dir: path.dirname(state) });
@@ -176,7 +203,17 @@ function setUp(r) {
   if (r.chance(0.92)) c.env.PC98_SIM_STATE = state;
 
   if (r.chance(0.6)) {
-    const trace = r.pick(['t.trace', 't.trace', 't.trace', 'old.trace', 'tdir', 'tfifo', 'ro.trace', 'tlink.trace', 'm.state']);
+    const trace = r.pick([
+      't.trace',
+      't.trace',
+      't.trace',
+      'old.trace',
+      'tdir',
+      'tfifo',
+      'ro.trace',
+      'tlink.trace',
+      'm.state',
+    ]);
     if (trace === 'old.trace') c.files.push({ file: trace, text: 'int 18 earlier\n' });
     if (trace === 'tdir') c.files.push({ dir: trace });
     if (trace === 'tfifo') c.files.push({ fifo: trace });
@@ -227,7 +264,11 @@ function runOnce(program, dir, c, args) {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   return {
-    status: result.error ? `no status (${result.error.code})` : result.status === null ? `signal ${result.signal}` : result.status,
+    status: result.error
+      ? `no status (${result.error.code})`
+      : result.status === null
+        ? `signal ${result.signal}`
+        : result.status,
     stdout: result.stdout.toString('latin1'),
     stderr: result.stderr.toString('latin1'),
   };
@@ -270,16 +311,34 @@ function differences(base, tree) {
   base.forEach((b, i) => {
     const t = tree[i];
     for (const key of ['status', 'stdout', 'stderr'])
-      if (b[key] !== t[key]) found.push(`run ${i + 1}: ${key}: base ${show(String(b[key]))}, tree ${show(String(t[key]))}`);
+      if (b[key] !== t[key])
+        found.push(`run ${i + 1}: ${key}: base ${show(String(b[key]))}, tree ${show(String(t[key]))}`);
     for (const name of new Set([...Object.keys(b.files), ...Object.keys(t.files)]))
-      if (b.files[name] !== t.files[name]) found.push(`run ${i + 1}: ${name}: base ${show(String(b.files[name]))}, tree ${show(String(t.files[name]))}`);
+      if (b.files[name] !== t.files[name])
+        found.push(`run ${i + 1}: ${name}: base ${show(String(b.files[name]))}, tree ${show(String(t.files[name]))}`);
   });
   return found;
 }
 
 function describe(c) {
-  const args = c.runs.map((a) => a.map((x) => (Buffer.isBuffer(x) ? `<${x.toString('hex')}>` : x.length > 40 ? `<${x.length} bytes>` : JSON.stringify(x))).join(' '));
-  const files = c.files.map((f) => (f.file ? `${f.file} (${f.text.length} bytes)` : f.dir ? `${f.dir}/` : f.link ? `${f.link} -> ${f.to}` : f.fifo ? `${f.fifo} (fifo)` : `chmod ${f.chmod}`));
+  const args = c.runs.map((a) =>
+    a
+      .map((x) =>
+        Buffer.isBuffer(x) ? `<${x.toString('hex')}>` : x.length > 40 ? `<${x.length} bytes>` : JSON.stringify(x),
+      )
+      .join(' '),
+  );
+  const files = c.files.map((f) =>
+    f.file
+      ? `${f.file} (${f.text.length} bytes)`
+      : f.dir
+        ? `${f.dir}/`
+        : f.link
+          ? `${f.link} -> ${f.to}`
+          : f.fifo
+            ? `${f.fifo} (fifo)`
+            : `chmod ${f.chmod}`,
+  );
   return `env ${JSON.stringify(c.env)}, stdio ${c.stdio}, files [${files.join(', ')}], runs: ${args.join(' ; ')}`;
 }
 
@@ -306,8 +365,14 @@ function main() {
   } finally {
     fs.rmSync(work, { recursive: true, force: true });
   }
-  console.log(`differential: base ${base.hash.slice(0, 12)}, seed ${options.seed}: ${options.cases} cases (${runs} runs each side), ${differing} with a difference`);
-  console.log(`statuses of the base's runs: ${Object.entries(statuses).map(([s, n]) => `${s}: ${n}`).join(', ')}`);
+  console.log(
+    `differential: base ${base.hash.slice(0, 12)}, seed ${options.seed}: ${options.cases} cases (${runs} runs each side), ${differing} with a difference`,
+  );
+  console.log(
+    `statuses of the base's runs: ${Object.entries(statuses)
+      .map(([s, n]) => `${s}: ${n}`)
+      .join(', ')}`,
+  );
   process.exit(differing === 0 ? 0 : 1);
 }
 

@@ -5,7 +5,7 @@
 // help screen's commands (help.js, for commands.js), the simulator
 // (build/wasm/scrsel.wasm, its glue and the trace panel) with the machines
 // of the expected reports that DOSBox-X boots (machines.json:
-// { "report/NAME.state": its text }), and the compressed copies of the
+// { "report/NAME.state": { items of its setup, its state text } }), and the compressed copies of the
 // large files (compress.js).
 //
 //   node web/tools/build.js [OUT_DIR]       SCRSEL_COM names the program (default build-dos/SCRSEL.COM),
@@ -17,6 +17,7 @@ import { fileURLToPath } from 'url';
 import fixtures from '../../pc98/fixtures.js';
 import expect from '../../tests/expect/expect.js';
 import { compressSite } from './compress.js';
+import { setupItems } from '../page/trace-sync.js';
 
 const ROOT = fileURLToPath(new URL('../..', import.meta.url));
 // every file of web/page/ but its README
@@ -33,10 +34,13 @@ const STAND_INS = ['TT.COM', 'B30.COM', 'XS.COM', 'EXITRC.COM'];
 const WASM = process.env.SCRSEL_WASM || path.join(ROOT, 'build', 'wasm', 'scrsel.wasm');
 
 // The machines of the expected reports with a DOSBox-X setup, from which
-// the page's simulated machine starts (web/page/trace-sync.js).
+// the page's simulated machine starts (web/page/trace-sync.js), each with
+// the items of that setup, which the page's machine panel names.
 function machines() {
   const withSetup = expect.reportMachines().filter((m) => m.dosboxX);
-  return JSON.stringify(Object.fromEntries(withSetup.map((m) => [m.state, expect.text(m.state)])), null, 1) + '\n';
+  const items = ({ egc, khz31, standIns }) => setupItems({ egc, khz31, drivers: standIns });
+  const entries = withSetup.map((m) => [m.state, { items: items(m.dosboxX), state: expect.text(m.state) }]);
+  return JSON.stringify(Object.fromEntries(entries), null, 1) + '\n';
 }
 
 export function build(
