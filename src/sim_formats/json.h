@@ -9,13 +9,14 @@
 #include "machine/sim/log.h"
 #include "machine/sim/machine.h"
 
-// The operations as an array, one object each: "line", its trace line
-// (trace.h), and "kind" with the numbers of that kind:
-//   int    number, ax, bx, cx, dx, out: {ax, bx, cx, dx}, and bufIn, bufOut
-//          (byte arrays) for the 30BIOS detection query
-//   peekb, pokeb   seg, off, value
-//   outp   port, value
-//   write  handle, bytes (a byte array)
+// The operations as an array, one object each with every field of the
+// call log's SimOp (log.h), whatever the kind: "line", its trace line
+// (trace.h); "kind": int, peekb, pokeb, outp or write; "number": the
+// interrupt, port or handle; "ax" to "dx" and "out" ({ax, bx, cx, dx}):
+// an interrupt's registers; "seg", "off", "value": the byte read,
+// written or sent, and where; "bufIn", "bufOut": 30BIOS's detection
+// buffer, and "bytes": what a write wrote (byte arrays, empty for the
+// other kinds).
 std::string TraceJson(const std::vector<SimOp> &ops);
 
 // The machine as an object: "keys", every key of the state file with its

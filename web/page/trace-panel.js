@@ -210,22 +210,22 @@ export const GLOSSES = [
   },
   {
     kind: 'outp',
-    when: (o) => o.port === 0x6a && o.value === 0x07,
+    when: (o) => o.number === 0x6a && o.value === 0x07,
     say: () => both('モード変更を許可', 'allow the extended mode changes'),
   },
   {
     kind: 'outp',
-    when: (o) => o.port === 0x6a && o.value === 0x20,
+    when: (o) => o.number === 0x6a && o.value === 0x20,
     say: () => both('256 色モードを解除', '256-colour mode off'),
   },
   {
     kind: 'outp',
-    when: (o) => o.port === 0x6a && o.value === 0x68,
+    when: (o) => o.number === 0x6a && o.value === 0x68,
     say: () => both('VRAM 境界を 128KB に', 'VRAM boundary at 128 KB'),
   },
   {
     kind: 'outp',
-    when: (o) => o.port === 0x6a && o.value === 0x06,
+    when: (o) => o.number === 0x6a && o.value === 0x06,
     say: () => both('モード変更を再び禁止', 'lock the mode changes again'),
   },
   {
@@ -253,9 +253,9 @@ function head(op) {
     case 'pokeb':
       return hex(op.seg, 4).slice(0, -1) + ':' + hex(op.off, 4) + ' ← ' + hex(op.value);
     case 'outp':
-      return 'port ' + hex(op.port) + ' ← ' + hex(op.value);
+      return 'port ' + hex(op.number) + ' ← ' + hex(op.value);
     case 'write':
-      return op.handle === 2 ? 'stderr' : 'stdout';
+      return op.number === 2 ? 'stderr' : 'stdout';
   }
   return '';
 }

@@ -36,7 +36,7 @@ test('the trace and the machine as data say what their text says, on every profi
       assert.equal(run.facts.mode, extended ? parseInt(run.facts.keys['crt.mode'], 16) : null, label);
     }
   }
-  const detection = sim.run('', ' i').ops.find((op) => op.bufIn);
+  const detection = sim.run('', ' i').ops.find((op) => op.bufIn.length > 0);
   assert.deepEqual([detection.kind, detection.ax, detection.bx], ['int', 0x0b00, 0xc0a3]);
   assert.equal(String.fromCharCode(...detection.bufIn), '30BIOS_EXIST=0\0');
   assert.throws(() => sim.describe('bogus = 1\n'), /^Error: scrsel: state: line 1: unknown key "bogus"$/);
