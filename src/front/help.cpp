@@ -1,24 +1,52 @@
-// The help screen: the banner, then the usage and a line for each command,
-// in the order of the command table (front/commands.cpp).
+// The help screen: the banner, then the usage line, the lines of the
+// command list (front/command_list.h) in its order and an empty line, put
+// together into one text when the program is compiled.
 #include "front/help.h"
 
+#include "front/command_list.h"
 #include "info/banner.h"
 #include "machine/platform.h"
 
+namespace {
+
+constexpr int Length(const char *text) {
+    int n = 0;
+    while (text[n] != '\0') ++n;
+    return n;
+}
+
+constexpr int kHelpLength = [] {
+    int n = Length(kUsageLine) + Length(kHelpEndLine);
+    for (const CommandRow &row : kCommandList) n += Length(row.help);
+    return n;
+}();
+
+struct Text {
+    char text[kHelpLength + 1];
+};
+
+constexpr Text MakeHelp() {
+    Text help{};
+    int at = 0;
+    auto append = [&](const char *line) {
+        for (int i = 0; line[i] != '\0'; ++i) help.text[at++] = line[i];
+    };
+    append(kUsageLine);
+    for (const CommandRow &row : kCommandList) append(row.help);
+    append(kHelpEndLine);
+    return help;
+}
+
+constexpr Text kHelp = MakeHelp();
+
+}  // namespace
+
 void PutHelp() {
     PutBanner();
-    PutText(
-        "Usage: scrsel <command>\n"
-        "Command: n Graphics 640*400 8/16colors Text 80*25  24 kHz mode\n"
-        "         h Graphics 640*400 8/16colors Text 80*25  31 kHz mode\n"
-        "         t Graphics 640*400 8/16colors Text 80*30n 24 kHz mode\n"
-        "         u Graphics 640*400 8/16colors Text 80*30n 31 kHz mode\n"
-        "         v Graphics 640*480 256 colors Text 80*30  31 kHz mode\n"
-        "         x Graphics 640*480 8/16colors Text 80*30  31 kHz mode\n"
-        "         w Graphics 640*480 256 colors Text 80*25  31 kHz mode\n"
-        "         m Graphics 640*400 256 colors Text 80*25  24 kHz mode\n"
-        "         o Graphics 640*400 256 colors Text 80*25  31 kHz mode\n"
-        "         i System information\n"
-        "         ? Help message\n"
-        "\n");
+    PutText(kHelp.text);
+}
+
+int RunHelp() {
+    PutHelp();
+    return 0;
 }
