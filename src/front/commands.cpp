@@ -27,10 +27,10 @@ constexpr Table MakeTable() {
     Table table{};
     for (int i = 0; i < kCount; ++i) {
         const CommandRow &row = kCommandList[i];
-        table.rows[i] = {static_cast<char>(CommandLetter(row)),
-                         {row.needs, row.recipe.tt_api, row.scan, row.recipe.scrnmode,
-                          row.recipe.colours},
-                         row.run};
+        table.rows[i] = {
+            static_cast<char>(CommandLetter(row)),
+            {row.needs, row.recipe.tt_api, row.scan, row.recipe.scrnmode, row.recipe.colours},
+            row.run};
     }
     return table;
 }
