@@ -12,6 +12,8 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
 const { brokenPhrases } = require('./manual-text');
+const { commands } = require('../../e2e/lib/commands');
+const { skip } = require('../../pc98/scrsel');
 
 const ROOT = path.join(__dirname, '..', '..');
 
@@ -64,3 +66,29 @@ test('README.ja.md breaks lines between phrases, never inside a word', () => {
     .map((f) => 'README.ja.md:' + f.line + ': ' + f.what + ': ' + f.text);
   assert.deepEqual(faults, []);
 });
+
+// The users' table of commands, "| `n` | graphics 640×400, ... |", against
+// the program's command list: every command in its order, and for a mode
+// command what it sets, in each language's words.
+const MODE_WORDS = {
+  'README.md': (m, khz) =>
+    `graphics ${m.width}×${m.height}, ${m.colours === 256 ? '256' : '8/16'} colours, text 80×${m.lines}${m.byDriver ? " (TT-API's extended mode)" : ''}, ${khz} kHz`,
+  'README.ja.md': (m, khz) =>
+    `グラフィック ${m.width}×${m.height}、${m.colours === 256 ? '256' : '8/16'} 色、テキスト 80×${m.lines}${m.byDriver ? '（TT-API の拡張モード）' : ''}、${khz}kHz`,
+};
+for (const [file, words] of Object.entries(MODE_WORDS)) {
+  test(file + ': the table of commands is the program\'s command list', { skip }, () => {
+    const rows = fs
+      .readFileSync(path.join(ROOT, file), 'utf8')
+      .split('\n')
+      .flatMap((l) => {
+        const m = /^\| `(.)` \| (.+) \|$/.exec(l);
+        return m ? [{ letter: m[1], what: m[2] }] : [];
+      });
+    const list = commands();
+    assert.deepEqual(rows.map((r) => r.letter), list.map((c) => c.letter), 'the same letters in the same order');
+    list.forEach((c, i) => {
+      if (c.mode) assert.equal(rows[i].what, words(c.mode, c.khz), c.letter);
+    });
+  });
+}
