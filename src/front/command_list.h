@@ -15,7 +15,7 @@ struct CommandRow {
     // tenth column; the letter that runs it is the folded one.
     const char *help;
     Gate needs;          // what the machine must have, else the not-available message
-    unsigned char scan;  // the scan rate it sets, kScan24 or kScan31; 0 for a command that sets no mode
+    unsigned char scan;  // the scan mode it sets, kScan24 or kScan31; 0 for i and ?
     RecipeRow recipe;    // what it runs: its common mode recipe (display/recipes.h)...
     int (*run)();        // ...unless it runs a routine of its own
 };

@@ -1,9 +1,11 @@
 // The help screen: the banner, then the usage line, the lines of the
 // command list (front/command_list.h) in its order and an empty line, put
-// together into one text when the program is compiled.
+// together into one text and packed (front/packed_text.h) when the program
+// is compiled.
 #include "front/help.h"
 
 #include "front/command_list.h"
+#include "front/packed_text.h"
 #include "info/banner.h"
 #include "machine/platform.h"
 
@@ -39,11 +41,19 @@ constexpr Text MakeHelp() {
 
 constexpr Text kHelp = MakeHelp();
 
+constexpr PackedText<kHelpLength + 1> kPackedHelp = Pack(kHelp.text);
+static_assert(kPackedHelp.ascii, "the help screen is ASCII");
+constexpr PackedBytes<kPackedHelp.size> kHelpBytes = Trim<kPackedHelp.size>(kPackedHelp);
+
+// Where the help screen is unpacked to be written.
+char g_help[kHelpLength + 1];
+
 }  // namespace
 
 void PutHelp() {
     PutBanner();
-    PutText(kHelp.text);
+    Unpack(g_help, kHelpBytes.bytes);
+    PutText(g_help);
 }
 
 int RunHelp() {
