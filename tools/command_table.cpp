@@ -33,22 +33,9 @@ struct Facts {
     TtApiCall tt_api;
 };
 
-constexpr int kCount = sizeof kCommandList / sizeof kCommandList[0];
-
-struct List {
-    Facts rows[kCount];
-};
-
-constexpr List MakeList() {
-    List list{};
-    for (int i = 0; i < kCount; ++i) {
-        const CommandRow &row = kCommandList[i];
-        list.rows[i] = {row.help, row.needs, row.scan, row.run == nullptr, row.recipe.tt_api};
-    }
-    return list;
-}
-
-constexpr List kList = MakeList();
+constexpr auto kList = MakeCommandTable<Facts>([](const CommandRow &row) {
+    return Facts{row.help, row.needs, row.scan, row.run == nullptr, row.recipe.tt_api};
+});
 
 std::string Quoted(const std::string &text) {
     std::string out = "\"";
@@ -102,14 +89,14 @@ int main(int argc, char *argv[]) {
         return 2;
     }
     std::string out = "{\"commands\": [\n";
-    for (int i = 0; i < kCount; ++i) {
+    for (int i = 0; i < kCommandCount; ++i) {
         std::string error;
         const std::string json = Json(kList.rows[i], &error);
         if (!error.empty()) {
             std::fprintf(stderr, "command_table: src/front/command_list.h: %s\n", error.c_str());
             return 1;
         }
-        out += "  " + json + (i + 1 < kCount ? ",\n" : "\n");
+        out += "  " + json + (i + 1 < kCommandCount ? ",\n" : "\n");
     }
     out += "]}\n";
     FILE *f = std::fopen(argv[1], "w");

@@ -45,6 +45,22 @@ inline constexpr CommandRow kCommandList[] = {
 // The help screen's line below them.
 inline constexpr char kHelpEndLine[] = "\n";
 
+inline constexpr int kCommandCount = sizeof kCommandList / sizeof kCommandList[0];
+
+// What a reader of the list keeps of each row, made by make(row) when the
+// program is compiled, so that nothing else of the row is stored.
+template <typename T>
+struct CommandTable {
+    T rows[kCommandCount];
+};
+
+template <typename T, typename Make>
+constexpr CommandTable<T> MakeCommandTable(Make make) {
+    CommandTable<T> table{};
+    for (int i = 0; i < kCommandCount; ++i) table.rows[i] = make(kCommandList[i]);
+    return table;
+}
+
 // The letter that a row runs for: "n" folded as the command line's letter
 // is (front/main.cpp), upper case, and "?" as it is.
 constexpr int CommandLetter(const CommandRow &row) { return FoldedCommand(row.help[9]); }

@@ -17,25 +17,12 @@ struct __attribute__((packed)) Command {
     int (*run)();         // ...it runs a routine of its own
 };
 
-constexpr int kCount = sizeof kCommandList / sizeof kCommandList[0];
-
-struct Table {
-    Command rows[kCount];
-};
-
-constexpr Table MakeTable() {
-    Table table{};
-    for (int i = 0; i < kCount; ++i) {
-        const CommandRow &row = kCommandList[i];
-        table.rows[i] = {
-            static_cast<char>(CommandLetter(row)),
-            {row.needs, row.recipe.tt_api, row.scan, row.recipe.scrnmode, row.recipe.colours},
-            row.run};
-    }
-    return table;
-}
-
-constexpr Table kCommands = MakeTable();
+constexpr auto kCommands = MakeCommandTable<Command>([](const CommandRow &row) {
+    return Command{
+        static_cast<char>(CommandLetter(row)),
+        {row.needs, row.recipe.tt_api, row.scan, row.recipe.scrnmode, row.recipe.colours},
+        row.run};
+});
 
 }  // namespace
 
