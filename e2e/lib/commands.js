@@ -14,7 +14,8 @@ const FILE = path.join(path.dirname(SCRSEL), 'commands.json');
 // ttApiFirst, mode }.
 function commands() {
   if (skip) return [];
-  if (!fs.existsSync(FILE)) throw new Error('no ' + FILE + ' beside SCRSEL.COM: the DOS build writes it (cmake --workflow --preset dos)');
+  if (!fs.existsSync(FILE))
+    throw new Error('no ' + FILE + ' beside SCRSEL.COM: the DOS build writes it (cmake --workflow --preset dos)');
   return JSON.parse(fs.readFileSync(FILE, 'utf8')).commands;
 }
 

@@ -30,7 +30,8 @@ const ORDER = [...TABLE, ...TABLE.slice().reverse()];
 // machine cannot carry it out, the scan rate and the lines stay, unless the
 // command asks TT-API for its standard mode before it looks (25 lines).
 function want(c, before, { bios, tt }) {
-  if (c.extended && !bios) return { status: 1, khz: before.khz, lines: tt && MODES[c.letter].ttApiFirst ? 25 : before.lines };
+  if (c.extended && !bios)
+    return { status: 1, khz: before.khz, lines: tt && MODES[c.letter].ttApiFirst ? 25 : before.lines };
   const lines = c.ttApi && !tt ? 25 : MODES[c.letter].mode.lines;
   return { status: c.ttApi && !tt ? 1 : 0, khz: c.rate, lines };
 }

@@ -17,7 +17,9 @@ const run = (args, id) => ({ run: 'SCRSEL.COM', args, id });
 
 const MODES = modeCommands().map((c) => c.letter);
 // the commands that ask TT-API for its standard mode before they check the machine
-const TT_API_FIRST = modeCommands().filter((c) => c.ttApiFirst).map((c) => c.letter);
+const TT_API_FIRST = modeCommands()
+  .filter((c) => c.ttApiFirst)
+  .map((c) => c.letter);
 
 // The tests on the plain machine share one boot, in this order: the help
 // and the errors, which change nothing; the report of the machine as

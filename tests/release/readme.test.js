@@ -81,7 +81,7 @@ const MODE_WORDS = {
     `グラフィック ${m.width}×${m.height}、${m.colours === 256 ? '256' : '8/16'} 色、テキスト 80×${m.lines}${m.byDriver ? '（TT-API の拡張モード）' : ''}、${khz}kHz`,
 };
 for (const [file, words] of Object.entries(MODE_WORDS)) {
-  test(file + ': the table of commands is the program\'s command list', { skip }, () => {
+  test(file + ": the table of commands is the program's command list", { skip }, () => {
     const rows = fs
       .readFileSync(path.join(ROOT, file), 'utf8')
       .split('\n')
@@ -90,7 +90,11 @@ for (const [file, words] of Object.entries(MODE_WORDS)) {
         return m ? [{ letter: m[1], what: m[2] }] : [];
       });
     const list = commands();
-    assert.deepEqual(rows.map((r) => r.letter), list.map((c) => c.letter), 'the same letters in the same order');
+    assert.deepEqual(
+      rows.map((r) => r.letter),
+      list.map((c) => c.letter),
+      'the same letters in the same order',
+    );
     list.forEach((c, i) => {
       if (c.mode) assert.equal(rows[i].what, words(c.mode, c.khz), c.letter);
     });
