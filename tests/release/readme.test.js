@@ -71,23 +71,43 @@ test('README.ja.md breaks lines between phrases, never inside a word', () => {
   assert.deepEqual(faults, []);
 });
 
-// The users' table of commands, "| `n` | graphics 640×400, ... |", against
-// the program's command list: every command in its order, and for a mode
-// command what it sets, in each language's words.
-const MODE_WORDS = {
-  'README.md': (m, khz) =>
-    `graphics ${m.width}×${m.height}, ${m.colours === 256 ? '256' : '8/16'} colours, text 80×${m.lines}${m.byDriver ? " (TT-API's extended mode)" : ''}, ${khz} kHz`,
-  'README.ja.md': (m, khz) =>
-    `グラフィック ${m.width}×${m.height}、${m.colours === 256 ? '256' : '8/16'} 色、テキスト 80×${m.lines}${m.byDriver ? '（TT-API の拡張モード）' : ''}、${khz}kHz`,
+// The users' table of commands, "| `n` | 24 kHz | graphics 640×400, ... |
+// the extended CRT BIOS |", against the program's command list: every
+// command in its order, and for a mode command its scan rate, what it sets
+// and what it needs, in each language's words.
+const colours = (m) => (m.colours === 256 ? '256' : '8/16');
+const WORDS = {
+  'README.md': {
+    scan: (khz) => khz + ' kHz',
+    mode: (m) =>
+      `graphics ${m.width}×${m.height}, ${colours(m)} colours, text 80×${m.lines}` +
+      (m.byDriver ? " (TT-API's extended mode)" : ''),
+    needs: {
+      bios: 'the extended CRT BIOS',
+      'bios tt': 'the extended CRT BIOS; TT-API for 30 lines',
+      'bios 256': 'the extended CRT BIOS, 0000:045Ch nonzero',
+    },
+  },
+  'README.ja.md': {
+    scan: (khz) => khz + 'kHz',
+    mode: (m) =>
+      `グラフィック ${m.width}×${m.height}、${colours(m)} 色、テキスト 80×${m.lines}` +
+      (m.byDriver ? '（TT-API の拡張モード）' : ''),
+    needs: {
+      bios: '拡張 CRT-BIOS',
+      'bios tt': '拡張 CRT-BIOS、30 行には TT-API も',
+      'bios 256': '拡張 CRT-BIOS と、0000:045Ch が 0 以外',
+    },
+  },
 };
-for (const [file, words] of Object.entries(MODE_WORDS)) {
+for (const [file, words] of Object.entries(WORDS)) {
   test(file + ": the table of commands is the program's command list", { skip }, () => {
     const rows = fs
       .readFileSync(path.join(ROOT, file), 'utf8')
       .split('\n')
       .flatMap((l) => {
-        const m = /^\| `(.)` \| (.+) \|$/.exec(l);
-        return m ? [{ letter: m[1], what: m[2] }] : [];
+        const m = /^\| `(.)` \|(.*)\|$/.exec(l);
+        return m ? [{ letter: m[1], cells: m[2].split('|').map((c) => c.trim()) }] : [];
       });
     const list = commands();
     assert.deepEqual(
@@ -96,7 +116,10 @@ for (const [file, words] of Object.entries(MODE_WORDS)) {
       'the same letters in the same order',
     );
     list.forEach((c, i) => {
-      if (c.mode) assert.equal(rows[i].what, words(c.mode, c.khz), c.letter);
+      const want = c.mode
+        ? [words.scan(c.khz), words.mode(c.mode), words.needs[c.needs.join(' ')]]
+        : ['', rows[i].cells[1], ''];
+      assert.deepEqual(rows[i].cells, want, c.letter);
     });
   });
 }
