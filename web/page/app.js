@@ -9,7 +9,7 @@
 // (whether that monitor shows nothing at that scan rate: yes, no), which
 // the stylesheet follows.
 
-import { HELP } from './help.js';
+import { COMMAND_LIST } from './command-list.js';
 import { commandTable } from './commands.js';
 import { ConsoleEcho } from './echo.js';
 // pc98/'s, which the build puts beside the page
@@ -55,7 +55,7 @@ function commandButton({ letter, needs, what, need }) {
   if (need) button.append(inBoth(document, need, { className: 'need' }));
   return button;
 }
-const commandButtons = commandTable(HELP).map((command) => {
+const commandButtons = commandTable(COMMAND_LIST).map((command) => {
   const button = commandButton(command);
   $('.buttons[data-scan="' + (command.scan ?? '') + '"]').append(button);
   button.addEventListener('click', () => runCommand(command.letter));
