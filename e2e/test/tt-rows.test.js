@@ -17,12 +17,13 @@ const PROMPT = 'C:\\>';
 const FORTY = Array.from({ length: 40 }, (_, i) => 'line ' + (i + 1) + '\r\n').join('') + PROMPT;
 const FORTY_LINES = (first, count) => Array.from({ length: count }, (_, i) => 'line ' + (first + i));
 
-// The tests share one boot with the stand-in, in this order: the 30 rows
-// after t, u and v from a cleared screen (the first snapshot is of the
-// screen as booted, with the function-key row); the key labels before t,
-// u and v, each on a cleared screen; each 30-row command on a full screen
-// and then each 25-row command. Every part clears or fills the screen
-// before it looks, and starts with a mode command of its own.
+// The tests share one boot, in this order: the 30 rows after t, u and v
+// from a cleared screen (its first step loads the stand-in, which stays
+// for the parts after it, and its first snapshot is of the screen as
+// booted, with the function-key row); the key labels before t, u and v,
+// each on a cleared screen; each 30-row command on a full screen and then
+// each 25-row command. Each part sets the modes it looks at, and clears or
+// fills the screen before it looks.
 const pc = sharedBoot({ files: { 'SCRSEL.COM': SCRSEL, 'FORTY.TXT': Buffer.from(FORTY) } });
 
 // Whether text row `row` of frame a, `cols` columns of 8 pixels from the
