@@ -51,34 +51,46 @@ const RASTER = [
   ['640x480', 0x3200],
   ['after 640x480', 0x2100],
 ];
-const rasterRun = plainPC.part({ steps: RASTER.flatMap(([id, bx]) => [{ int: 0x18, ax: 0x300c, bx, id: 'int ' + id }, { snap: id }]) });
+const rasterRun = plainPC.part({
+  steps: RASTER.flatMap(([id, bx]) => [{ int: 0x18, ax: 0x300c, bx, id: 'int ' + id }, { snap: id }]),
+});
 
 // v or x, 30 rows filled, then a 400-line command: its clear-screen
 // sequence and a CLS after it
 const AFTER_480 = ['vh', 'xo', 'vu'];
 const after480Run = plainPC.part({
-  steps: AFTER_480.flatMap((pair) => [scrsel(pair[0], 'first ' + pair), 'type FORTY.TXT', scrsel(pair[1], 'then ' + pair), 'cls', { snap: pair }]),
+  steps: AFTER_480.flatMap((pair) => [
+    scrsel(pair[0], 'first ' + pair),
+    'type FORTY.TXT',
+    scrsel(pair[1], 'then ' + pair),
+    'cls',
+    { snap: pair },
+  ]),
 });
 
-test('DOSBox-X: after v or x, then h, u or o, the picture keeps 480 lines, and the rows below the 25th keep old text that CLS does not clear', T, async () => {
-  const r = await rasterRun();
-  assert.deepEqual(
-    RASTER.map(([id]) => [id, r.snaps[id].height]),
-    [
-      ['from boot', 400],
-      ['640x480', 480],
-      ['after 640x480', 480],
-    ],
-    'INT 18h AH=30h AL=0Ch: frame height',
-  );
-  const s = await after480Run();
-  for (const pair of AFTER_480) {
-    const snap = s.snaps[pair];
-    assert.deepEqual([snap.width, snap.height, snap.lastLine], [640, 480, 24], pair + ': frame and last-line byte');
-    assert.deepEqual(rows30(snap), [...Array(25).fill(''), ...lines(37, 40), PROMPT], pair + ': text VRAM');
-    assert.ok(litFrom(snap, 400), pair + ': the old rows are on the screen');
-  }
-});
+test(
+  'DOSBox-X: after v or x, then h, u or o, the picture keeps 480 lines, and the rows below the 25th keep old text that CLS does not clear',
+  T,
+  async () => {
+    const r = await rasterRun();
+    assert.deepEqual(
+      RASTER.map(([id]) => [id, r.snaps[id].height]),
+      [
+        ['from boot', 400],
+        ['640x480', 480],
+        ['after 640x480', 480],
+      ],
+      'INT 18h AH=30h AL=0Ch: frame height',
+    );
+    const s = await after480Run();
+    for (const pair of AFTER_480) {
+      const snap = s.snaps[pair];
+      assert.deepEqual([snap.width, snap.height, snap.lastLine], [640, 480, 24], pair + ': frame and last-line byte');
+      assert.deepEqual(rows30(snap), [...Array(25).fill(''), ...lines(37, 40), PROMPT], pair + ': text VRAM');
+      assert.ok(litFrom(snap, 400), pair + ': the old rows are on the screen');
+    }
+  },
+);
 
 // a 30-row mode, 40 lines, CLS
 const CLS_PLAIN = ['v', 'x'];
@@ -100,7 +112,9 @@ test('DOSBox-X: in a 30-row mode (v, x; t, u with the TT stand-in) CLS clears ro
 
 // ESC [25;1H and ESC [30;11H on a 25-row and on a 30-row screen
 const BOTTOM = ['n', 'v'];
-const bottomRun = plainPC.part({ steps: BOTTOM.flatMap((cmd) => [scrsel(cmd), 'cls', 'type BOTTOM.TXT', { snap: 'bottom ' + cmd }]) });
+const bottomRun = plainPC.part({
+  steps: BOTTOM.flatMap((cmd) => [scrsel(cmd), 'cls', 'type BOTTOM.TXT', { snap: 'bottom ' + cmd }]),
+});
 
 test('DOSBox-X: ESC [r;1H stops at row 24, on a 25-row and on a 30-row screen', T, async () => {
   const r = await bottomRun();
