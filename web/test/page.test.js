@@ -466,6 +466,27 @@ describe('the page in Chromium', { concurrency: true }, () => {
     },
   );
 
+  test(
+    'the note under the screen names where DOSBox-X is not a PC-98 while it shows: v, h after it, then n',
+    T,
+    async () => {
+      const page = await openPage();
+      await until(page, 'ready');
+      const notes = () =>
+        page.$$eval('[data-shows]', (ps) => ps.filter((p) => p.checkVisibility()).map((p) => p.dataset.shows));
+      assert.deepEqual(await notes(page), [], 'as booted');
+      for (const [letter, note, size] of [
+        ['v', ['rows30'], [640, 480]],
+        ['h', ['raster480'], [640, 480]],
+        ['n', [], [640, 400]],
+      ]) {
+        await command(page, letter);
+        assert.deepEqual([await notes(page), await canvasSize(page)], [note, size], letter);
+      }
+      await page.close();
+    },
+  );
+
   test('on the PC-98 CRT: v goes dark, and a 31 kHz boot starts dark', T, async () => {
     const page = await openPage();
     await until(page, 'ready');
