@@ -16,21 +16,28 @@ import {
   compareMarks,
 } from '../../page/trace-sync.js';
 import { loadWasm } from './builds.js';
+import { machines } from '../../tools/build.js';
 
-// As web/tools/build.js gives them to the page.
+// As web/tools/build.js gives them to the page: the machines of the
+// expected reports with a DOSBox-X setup, each with its setup's items.
+const FILES = machines();
 const itemsOf = ({ egc, khz31, standIns }) => setupItems({ egc, khz31, drivers: standIns });
-const FILES = Object.fromEntries(
-  expect
-    .reportMachines()
-    .filter((m) => m.dosboxX)
-    .map((m) => [m.state, { items: itemsOf(m.dosboxX), state: expect.text(m.state) }]),
-);
 const DRIVERS = ['TT.COM', 'B30.COM', 'XS.COM'];
 const SETTINGS = [true, false].flatMap((egc) =>
   [false, true].flatMap((khz31) =>
     [0, 1, 2, 3, 4, 5, 6, 7].map((bits) => ({ egc, khz31, drivers: DRIVERS.filter((_, i) => bits & (1 << i)) })),
   ),
 );
+
+test("the page's machines are the expected reports' with a DOSBox-X setup, each with that setup's items", () => {
+  const withSetup = expect.reportMachines().filter((m) => m.dosboxX);
+  assert.deepEqual(Object.keys(FILES).sort(), withSetup.map((m) => m.state.replace('report/', '')).sort());
+  for (const m of withSetup) {
+    const file = FILES[m.state.replace('report/', '')];
+    assert.equal(file.state, expect.text(m.state), m.state);
+    assert.deepEqual([...file.items].sort(), itemsOf(m.dosboxX).sort(), m.state);
+  }
+});
 
 test("every setting of the machine panel has a machine, and one made from each item's own machine is the machine the files hold", async () => {
   const sim = await loadWasm();
