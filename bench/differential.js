@@ -25,7 +25,8 @@ const USAGE = `usage: node bench/differential.js [--base COMMIT] [--seed N] [--c
   --cases N      how many cases to run (default: 500)
   --show N       how many differences to print in full (default: 20)
 Builds both programs, runs every case on both and prints each difference;
-status 0 when there is none, 1 when there is one, 2 for a bad option.`;
+status 0 when there is none, 1 when there is one, 2 for a bad option or a
+build that fails.`;
 
 function parseOptions(argv) {
   const options = { base: 'main', seed: 1, cases: 500, show: 20 };
@@ -342,10 +343,21 @@ function describe(c) {
   return `env ${JSON.stringify(c.env)}, stdio ${c.stdio}, files [${files.join(', ')}], runs: ${args.join(' ; ')}`;
 }
 
+// A build that fails, or a commit that is not there, ends the check with
+// the tool's own words: status 2.
+function built(what, build) {
+  try {
+    return build();
+  } catch (err) {
+    console.error(`differential: ${what} did not build: ${err.message}`);
+    process.exit(2);
+  }
+}
+
 function main() {
   const options = parseOptions(process.argv.slice(2));
-  const base = buildBase(options.base);
-  const tree = buildTree();
+  const base = built(`the base ${options.base}`, () => buildBase(options.base));
+  const tree = built('the working tree', buildTree);
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-differential-'));
   const r = random(options.seed);
   let differing = 0;
