@@ -5,8 +5,9 @@
 // globalThis.exitMarks.
 'use strict';
 (function (root) {
-  // @@BOOT kk mm ll@@ and @@EXIT sss kk mm ll@@
-  const MARK = /@@(?:BOOT|EXIT (\d{3})) (24|31) ([0-9A-F]{2}|--) ([0-9A-F]{2})@@/g;
+  // @@BOOT kk mm ll@@ and @@EXIT sss kk mm ll@@, with the line end that
+  // ends each (a reader of the echo's lines may have split it off)
+  const MARK = /@@(?:BOOT|EXIT (\d{3})) (24|31) ([0-9A-F]{2}|--) ([0-9A-F]{2})@@(?:\r\n)?/g;
 
   // One mark as a record: status (null at boot), khz (24 or 31), mode (the
   // CRT mode byte of INT 18h AH=31h, null without the extended CRT BIOS)
