@@ -20,7 +20,15 @@ const T = { timeout: 120000, skip };
 
 // Each message as far as it is fixed (a bad command's ends with the
 // argument), by its name.
-const MESSAGES = Object.fromEntries(fs.readdirSync(path.join(expect.DIR, 'messages')).map((f) => [f.replace(/\.txt$/, ''), expect.text('messages/' + f).split('%s')[0].trim()]));
+const MESSAGES = Object.fromEntries(
+  fs.readdirSync(path.join(expect.DIR, 'messages')).map((f) => [
+    f.replace(/\.txt$/, ''),
+    expect
+      .text('messages/' + f)
+      .split('%s')[0]
+      .trim(),
+  ]),
+);
 
 // The machines: what each has, and the steps that make it (the stand-ins
 // it loads; DOSBox-X sets 0000:045Ch, so a machine with the byte at 0458h
@@ -29,7 +37,14 @@ const MESSAGES = Object.fromEntries(fs.readdirSync(path.join(expect.DIR, 'messag
 const MACHINES = {
   'no driver': { ttApi: false, colour256: true, steps: [] },
   'TT-API': { ttApi: true, colour256: true, steps: ['TT.COM'] },
-  'the byte at 0458h only': { ttApi: false, colour256: false, steps: [{ poke: '0000:045C', bytes: [0] }, { poke: '0000:0458', bytes: [0x80] }] },
+  'the byte at 0458h only': {
+    ttApi: false,
+    colour256: false,
+    steps: [
+      { poke: '0000:045C', bytes: [0] },
+      { poke: '0000:0458', bytes: [0x80] },
+    ],
+  },
 };
 
 const examples = M.batchFiles(M.manual('ja'));
@@ -59,16 +74,29 @@ for (const [name, body] of Object.entries(examples)) {
       });
       const { mark } = r.execs.call;
       const got = [mark.khz, mark.mode, mark.lines, mark.status];
-      assert.deepEqual(got, [want.scan === 0x0c ? 31 : 24, want.mode, want.lines, want.status], name + ': kHz, mode, lines, exit status');
+      assert.deepEqual(
+        got,
+        [want.scan === 0x0c ? 31 : 24, want.mode, want.lines, want.status],
+        name + ': kHz, mode, lines, exit status',
+      );
 
       // a message it should show may be gone, cleared by the command after it
       const shown = Object.keys(MESSAGES).filter((m) => r.snaps.screen.text.includes(MESSAGES[m]));
-      assert.deepEqual(shown.filter((m) => !want.messages.includes(m)), [], name + ' shows no other message:\n' + r.snaps.screen.text);
+      assert.deepEqual(
+        shown.filter((m) => !want.messages.includes(m)),
+        [],
+        name + ' shows no other message:\n' + r.snaps.screen.text,
+      );
       const out = r.runs.bat;
       const errors = Buffer.concat(want.messages.map((m) => expect.dos('messages/' + m + '.txt')));
-      assert.deepEqual(out.stderr, errors, name + ' writes its messages and nothing else to standard error: ' + expect.decodeCp932(out.stderr));
+      assert.deepEqual(
+        out.stderr,
+        errors,
+        name + ' writes its messages and nothing else to standard error: ' + expect.decodeCp932(out.stderr),
+      );
       const echoed = expect.decodeCp932(out.stdout);
-      for (const m of Object.values(MESSAGES)) assert.ok(!echoed.includes(m), name + ' writes ' + m + ' to standard output');
+      for (const m of Object.values(MESSAGES))
+        assert.ok(!echoed.includes(m), name + ' writes ' + m + ' to standard output');
     });
   }
 }

@@ -124,7 +124,8 @@ function switchExamples(text) {
 // "(section 11)").
 function chapters(text) {
   const ls = lines(text);
-  const heading = (l, i) => /^■ (\d+)\. (\S.*)$/.exec(l) || (/^-+$/.test(ls[i + 1] || '') && /^(\d+)\. (\S.*)$/.exec(l));
+  const heading = (l, i) =>
+    /^■ (\d+)\. (\S.*)$/.exec(l) || (/^-+$/.test(ls[i + 1] || '') && /^(\d+)\. (\S.*)$/.exec(l));
   const first = ls.findIndex(heading);
   const headings = ls.flatMap((l, i) => {
     const m = heading(l, i);
@@ -153,7 +154,14 @@ function chapters(text) {
 const BATCH_EFFECTS = {
   'AUTOEXEC.BAT': () => ({ scan: 0x0c, mode: 0x21, colours: 16, lines: 25, status: 0, messages: [] }),
   // o, or h where o is refused
-  '31KHZ256.BAT': ({ colour256 }) => ({ scan: 0x0c, mode: 0x21, colours: colour256 ? 256 : 16, lines: 25, status: 0, messages: colour256 ? [] : ['not-available'] }),
+  '31KHZ256.BAT': ({ colour256 }) => ({
+    scan: 0x0c,
+    mode: 0x21,
+    colours: colour256 ? 256 : 16,
+    lines: 25,
+    status: 0,
+    messages: colour256 ? [] : ['not-available'],
+  }),
 };
 
 // Where Japanese text breaks inside a word or a phrase: for each line i that
@@ -176,9 +184,30 @@ function brokenPhrases(ls, prose) {
     if (/[一-龠々]/.test(a) && /^[ァ-ヶー]/.test(next)) fault('a word broken between kanji and katakana');
     // a line that starts with an ending, an auxiliary or a particle splits
     // a phrase (確かめて｜ください)
-    if (/^(す|せん|ます|ません|します|しません|した|して|て|ない|いて|れば|から|まで|ください|が|を|に|は|で|の|も|へ|や)/.test(next)) fault('the next line starts inside a phrase');
+    if (
+      /^(す|せん|ます|ません|します|しません|した|して|て|ない|いて|れば|から|まで|ください|が|を|に|は|で|の|も|へ|や)/.test(
+        next,
+      )
+    )
+      fault('the next line starts inside a phrase');
   });
   return out;
 }
 
-module.exports = { ROOT, LANGS, manual, lines, samples, quotes, batchFiles, waysBack, scanTable, monitorTable, prompts, switchExamples, chapters, brokenPhrases, BATCH_EFFECTS };
+module.exports = {
+  ROOT,
+  LANGS,
+  manual,
+  lines,
+  samples,
+  quotes,
+  batchFiles,
+  waysBack,
+  scanTable,
+  monitorTable,
+  prompts,
+  switchExamples,
+  chapters,
+  brokenPhrases,
+  BATCH_EFFECTS,
+};
