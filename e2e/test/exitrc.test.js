@@ -72,17 +72,25 @@ test(
 // line: the page learns a batch file's last exit, and a program's at the
 // prompt, from nothing else, and the shell writes no line end until a key
 // is typed.
-test("a batch file's last mark reaches the echo with the shell at the prompt and nothing typed", { timeout: 120000 }, async () => {
-  const { readMarks } = await import('../../pc98/exit-mark.mjs');
-  const files = { ...buildFixtures(), ...testPrograms(), 'T.BAT': Buffer.from('EMIT.COM 2A > NUL\r\nEMIT.COM 07 > NUL\r\n') };
-  const m = await boot({ files, autoexec: ['EXITRC.COM > NUL', 'call T.BAT'] });
-  try {
-    await m.waitFor('@@EXIT 007 24 11 17@@\r\n', 30000);
-    assert.deepEqual(
-      readMarks(m.console).exits.map((e) => e.status),
-      [0x2a, 7],
-    );
-  } finally {
-    await m.exit();
-  }
-});
+test(
+  "a batch file's last mark reaches the echo with the shell at the prompt and nothing typed",
+  { timeout: 120000 },
+  async () => {
+    const { readMarks } = await import('../../pc98/exit-mark.mjs');
+    const files = {
+      ...buildFixtures(),
+      ...testPrograms(),
+      'T.BAT': Buffer.from('EMIT.COM 2A > NUL\r\nEMIT.COM 07 > NUL\r\n'),
+    };
+    const m = await boot({ files, autoexec: ['EXITRC.COM > NUL', 'call T.BAT'] });
+    try {
+      await m.waitFor('@@EXIT 007 24 11 17@@\r\n', 30000);
+      assert.deepEqual(
+        readMarks(m.console).exits.map((e) => e.status),
+        [0x2a, 7],
+      );
+    } finally {
+      await m.exit();
+    }
+  },
+);

@@ -129,8 +129,17 @@ test("a command tail as SCRSEL.COM splits it, one longer than the shell passes c
   // the shell keeps a tail's first 126 bytes: of '-v x' only the dash
   const long = ' i' + ' '.repeat(123) + '-v x';
   const kept = long.slice(0, 126);
-  assert.deepEqual([sim.split(long), sim.split(kept)], [['i', '-'], ['i', '-']]);
-  const [cut, whole] = [sim.run('', long), sim.run('', kept)];
-  assert.deepEqual([cut.status, cut.stdout, cut.stderr, cut.trace], [whole.status, whole.stdout, whole.stderr, whole.trace]);
+  assert.deepEqual(
+    [sim.split(long), sim.split(kept)],
+    [
+      ['i', '-'],
+      ['i', '-'],
+    ],
+  );
+  const run = (tail) => {
+    const r = sim.run('', tail);
+    return [r.status, r.stdout, r.stderr, r.trace];
+  };
+  assert.deepEqual(run(long), run(kept));
   assert.throws(() => sim.run('', ' あ'), /CP932 bytes/);
 });
