@@ -6,7 +6,8 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import expect from '../../../tests/expect/expect.js';
-import { setupItems, machineFor, screenLine, commandOf, simulatedMark, compareMarks } from '../../page/trace-sync.js';
+import { setupItems, machineFor, commandOf, simulatedMark, compareMarks } from '../../page/trace-sync.js';
+import { screenLine } from '../../page/echo.js';
 import { loadWasm } from './builds.js';
 
 // As web/tools/build.js gives them to the page.
