@@ -421,29 +421,37 @@ function showExit(command) {
 // Presses an Enter that ends a command line at the prompt; `line` is the
 // line a button typed, null for one typed on the keyboard. The page is
 // running until the prompt is back and the line's exit status is in;
-// the promise that comes back says when.
+// `settled` says when, once the Enter is pressed.
+let lastCommand = null;
 async function enterCommand(machine, line) {
   update({ phase: 'running' });
   // known before its Enter is pressed, for a mark that comes quickly
   const count = echo.newlines + 1;
   const command = echo.commandLine(count, line);
+  lastCommand = command;
   await press(ENTER);
   const turns = line === null ? MARK_TURNS.keyboard : MARK_TURNS.page;
-  return promptBack(machine, count)
+  const settled = promptBack(machine, count)
     .then((back) => back && markIn(machine, command, turns))
     .then((back) => {
       if (!back) return;
       if (command.status === null) traceSync.settled(command);
-      update({ phase: 'ready' });
+      // a line typed meanwhile at the prompt keeps the page running
+      if (command === lastCommand) update({ phase: 'ready' });
     }, fail);
+  return { settled };
 }
 
 // Presses the keys (each the codes keyboard.js gives) after whatever is
 // being typed already. An Enter while the prompt waits ends a command
-// line, and the keys after it wait for the prompt to come back, as a user
-// who types a line at a time does; other keys go to whatever runs, a
-// program waiting for a key among them. `line` is the command line that a
-// button typed: its Enter ends it, the page being "running" already.
+// line (also when the page still waits for the last line's exit status:
+// the shell is back, and a user may type ahead), and the keys after it
+// wait for the prompt to come back, as a user who types a line at a time
+// does; other keys go to whatever runs, a program waiting for a key among
+// them. `line` is the command line that a button typed: its Enter ends
+// it, the page being "running" already.
+const atPrompt = async (machine) => (await machine.getRunningProgram()) === 'COMMAND';
+
 function typeKeys(keys, line = null) {
   const machine = ci;
   typing = typing
@@ -451,9 +459,11 @@ function typeKeys(keys, line = null) {
       for (const [i, codes] of keys.entries()) {
         if (machine !== ci) return;
         const last = i === keys.length - 1;
-        if (codes === ENTER && (state.phase === 'ready' || (line !== null && last))) {
-          const back = enterCommand(machine, line);
-          if (!last) await back;
+        const endsLine =
+          codes === ENTER && ((line !== null && last) || state.phase === 'ready' || (await atPrompt(machine)));
+        if (endsLine) {
+          const { settled } = await enterCommand(machine, line);
+          if (!last) await settled;
         } else await press(codes);
       }
     })

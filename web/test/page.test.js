@@ -64,11 +64,16 @@ async function canvasFrame(page) {
 
 const canvasSize = (page) => page.$eval('#screen', (c) => [c.width, c.height]);
 
-// The exit statuses beside the screen, newest first: [line, status], the
-// line null for one typed on the keyboard.
+// The exit statuses beside the screen, newest first: [line as echoed,
+// status], or [line, the batch file's line in it, status].
 const exits = (page) =>
   page.$$eval('#exits li', (items) =>
-    items.map((li) => [li.querySelector('.line')?.textContent ?? null, li.querySelector('output').textContent]),
+    items.map((li) => {
+      const ran = li.querySelector('.ran');
+      const line = li.querySelector('.line').textContent;
+      const status = li.querySelector('output').textContent;
+      return ran.hidden ? [line, status] : [line, ran.querySelector('code').textContent, status];
+    }),
   );
 
 // Whether text row rx of frame x and row ry of frame y hold the same
@@ -304,7 +309,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
     assert.deepEqual(
       await exits(page),
       [
-        [null, '1'],
+        ['scrsel 9-?x/', '1'],
         ['SCRSEL i', '0'],
       ],
       'the typed line ended with status 1',
@@ -426,7 +431,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
       await untilPicture(page, ['31', 'lcd', 'no']);
       await until(page, 'ready');
       assert.deepEqual(await exits(page), [
-        [null, '0'],
+        ['SCRSEL H', '0'],
         ['SCRSEL n', '0'],
         ['SCRSEL h', '0'],
       ]);
