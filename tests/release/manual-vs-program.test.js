@@ -282,6 +282,29 @@ test('both manuals: each way back sets its scan rate after every command that ch
   assert.ok(changes > 0, 'some commands change the scan rate');
 });
 
+// A way back typed from the PATH fails for a user who started SCRSEL from
+// the floppy ("Bad command or filename", and the screen stays dark), so
+// each stands with its floppy form or the pointer to the table at the top.
+test('both manuals: every way back stands with its floppy form or the pointer to the table at the top', () => {
+  for (const lang of M.LANGS) {
+    assert.deepEqual(
+      M.waysBackAlone(M.manual(lang)).map((f) => lang + '.txt:' + f.line + ': ' + f.what + ': ' + f.text),
+      [],
+    );
+  }
+  // what the check finds: the sentence, and how many ways in it stand alone
+  const cases = [
+    ['液晶ディスプレイで m を試すと、画面が消えます（31kHz に戻すには SCRSEL H Enter）。', 1],
+    ['31kHz に戻すには B:SCRSEL H Enter か SCRSEL H Enter です。', 0],
+    ['24kHz だけの CRT で h を実行したら、24kHz に\n戻してください。', 1],
+    ['24kHz に戻してください（冒頭の表）。', 0],
+    ['Warning: screen dark? 24 kHz: SCRSEL N Enter, 31 kHz: B:SCRSEL H Enter', 1],
+    ['After h on a 24 kHz CRT, go back to 24 kHz.', 1],
+    ['Type blind, to switch to 31 kHz: B:SCRSEL H Enter.', 0],
+  ];
+  for (const [text, alone] of cases) assert.equal(M.waysBackAlone(text + '\n').length, alone, text);
+});
+
 // What the manuals say a refused command changes, in both languages
 // (compared without white space).
 const REFUSED = [
@@ -456,7 +479,7 @@ function runBatch(file, body) {
   return { status, errors };
 }
 
-test('both manuals: the batch file examples are the same, and each does its job on every machine with the extended CRT BIOS', () => {
+test('both manuals: the batch file examples are the same, and each does its job on every machine', () => {
   const [ja, en] = M.LANGS.map((lang) => M.batchFiles(M.manual(lang)));
   assert.deepEqual(ja, en, 'the same examples in both manuals');
   assert.deepEqual(
@@ -464,9 +487,11 @@ test('both manuals: the batch file examples are the same, and each does its job 
     Object.keys(M.BATCH_EFFECTS).sort(),
     'every example has its expected effect here',
   );
+  const display = (file) => ['crt.scan', 'crt.mode', 'crt.colors', 'dos.0112'].map((k) => key(file, k));
   for (const [name, body] of Object.entries(ja)) {
-    for (const [profile, m] of EXTENDED) {
+    for (const [profile, m] of Object.entries(HAS)) {
       const file = machine(profile);
+      const before = display(file);
       const r = runBatch(file, body);
       const want = M.BATCH_EFFECTS[name](m);
       const where = name + ' on ' + profile;
@@ -475,6 +500,10 @@ test('both manuals: the batch file examples are the same, and each does its job 
         [want.status, want.messages.map((n) => MESSAGES[n])],
         where + ': status and messages',
       );
+      if (want.unchanged) {
+        assert.deepEqual(display(file), before, where + ': the display as it was');
+        continue;
+      }
       assert.deepEqual(
         [Number.parseInt(key(file, 'crt.scan'), 16), Number.parseInt(key(file, 'crt.mode'), 16)],
         [want.scan, want.mode],

@@ -361,12 +361,12 @@ const markText = (mark, lang) =>
     .join(lang === 'ja' ? '、' : ', ');
 const SAYS = {
   untraced: both(
-    'SCRSEL のコマンド行ではないので、シミュレータでは動かしていません。本体を再起動するまで、シミュレータの機械は DOSBox-X と違っているかもしれません。',
+    'SCRSEL のコマンド行ではないので、シミュレータでは動かしていません。本体を再起動するまで、シミュレータの本体は DOSBox-X と違っているかもしれません。',
     "Not a SCRSEL command line: it did not run on the simulated machine, which may differ from DOSBox-X's from here until the machine restarts.",
   ),
   since: (line) =>
     both(
-      '「' + line + '」を追跡していないので、シミュレータの機械は DOSBox-X と違っているかもしれません。',
+      '「' + line + '」を追跡していないので、シミュレータの本体は DOSBox-X と違っているかもしれません。',
       'Since ' + line + " (not traced), the simulated machine may differ from DOSBox-X's.",
     ),
   args: both('引数', 'arguments'),

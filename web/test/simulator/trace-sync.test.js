@@ -10,7 +10,8 @@ import { setupItems, machineFor, commandOf, simulatedMark, compareMarks } from '
 import { screenLine } from '../../page/echo.js';
 import { loadWasm } from './builds.js';
 
-// As web/tools/build.js gives them to the page.
+// The machines of the expected reports with a DOSBox-X setup: the files of
+// profiles/dosbox-x/, which web/tools/build.js gives the page.
 const MACHINES = Object.fromEntries(
   expect
     .reportMachines()
