@@ -8,7 +8,7 @@
 
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { pageSite } from './site.js';
+import { exitList, pageSite } from './site.js';
 
 const { describe } = test;
 const T = { timeout: 180000 };
@@ -31,8 +31,8 @@ async function typeLine(page, line) {
   await until(page, 'ready');
 }
 
-// Waits until the newest exit entry is `want`: [line, the batch file's
-// line in it (or null), status], and the picture [kHz, monitor, dark].
+// Waits until the newest exit entry is `want` (as exitList gives it) and
+// the picture [kHz, monitor, dark] is `picture`.
 async function untilExit(page, want, picture) {
   const seen = () =>
     page.evaluate(() => [
@@ -46,11 +46,8 @@ async function untilExit(page, want, picture) {
         const li = document.querySelector('#exits li');
         if (!li) return false;
         const ran = li.querySelector('.ran');
-        const got = [
-          li.querySelector('.line').textContent,
-          ran.hidden ? null : ran.querySelector('code').textContent,
-          li.querySelector('output').textContent,
-        ];
+        const [line, status] = [li.querySelector('.line').textContent, li.querySelector('output').textContent];
+        const got = ran.hidden ? [line, status] : [line, ran.querySelector('code').textContent, status];
         const shown = ['khz', 'monitor', 'dark'].map((k) => document.body.dataset[k]);
         return JSON.stringify([got, shown]) === JSON.stringify([w, p]);
       },
@@ -124,7 +121,7 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
       // an internal command after them changes nothing the note names
       await typeLine(page, 'VER');
       await page.click('[data-command="n"]');
-      await untilExit(page, ['SCRSEL n', null, '0'], ['24', 'crt', 'no']);
+      await untilExit(page, ['SCRSEL n', '0'], ['24', 'crt', 'no']);
       await untilBlocks(page, 11);
       const shown = await blocks(page);
       assert.deepEqual(
@@ -137,8 +134,8 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
           .concat([['SCRSEL n', 'agree']]),
       );
       assert.match(shown.at(-1)[2], /(Since C \(not traced\)|「C」を追跡していない)/);
-      assert.deepEqual((await exits(page)).slice(0, 5), [
-        ['SCRSEL n', null, '0'],
+      assert.deepEqual((await exitList(page)).slice(0, 5), [
+        ['SCRSEL n', '0'],
         ['C', 'SCRSEL V', '0'],
         ['TWO', 'SCRSEL N', '0'],
         ['N', 'SCRSEL N', '0'],
@@ -214,17 +211,3 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
     },
   );
 });
-
-// The exit statuses beside the screen, newest first: [line, the batch
-// file's line in it (or null), status].
-const exits = (page) =>
-  page.$$eval('#exits li', (items) =>
-    items.map((li) => {
-      const ran = li.querySelector('.ran');
-      return [
-        li.querySelector('.line').textContent,
-        ran.hidden ? null : ran.querySelector('code').textContent,
-        li.querySelector('output').textContent,
-      ];
-    }),
-  );

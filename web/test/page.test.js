@@ -16,7 +16,7 @@ import e2eCommands from '../../e2e/lib/commands.js';
 import manualText from '../../tests/release/manual-text.js';
 import { commandTable } from '../page/commands.js';
 import { MONITORS } from '../page/state.js';
-import { SCRSEL, pageSite } from './site.js';
+import { SCRSEL, exitList, pageSite } from './site.js';
 
 const { runDos } = runner;
 const { expect, helpCommands } = e2eExpect;
@@ -68,17 +68,7 @@ async function canvasFrame(page) {
 
 const canvasSize = (page) => page.$eval('#screen', (c) => [c.width, c.height]);
 
-// The exit statuses beside the screen, newest first: [line as echoed,
-// status], or [line, the batch file's line in it, status].
-const exits = (page) =>
-  page.$$eval('#exits li', (items) =>
-    items.map((li) => {
-      const ran = li.querySelector('.ran');
-      const line = li.querySelector('.line').textContent;
-      const status = li.querySelector('output').textContent;
-      return ran.hidden ? [line, status] : [line, ran.querySelector('code').textContent, status];
-    }),
-  );
+const exits = exitList;
 
 // Whether text row rx of frame x and row ry of frame y hold the same
 // pixels (RGB).
