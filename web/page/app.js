@@ -429,11 +429,11 @@ async function enterCommand(machine, line) {
   // known before its Enter is pressed, for a mark that comes quickly
   const count = echo.newlines + 1;
   const command = echo.commandLine(count, line);
-  lastCommand = command;
+  lastCommand = command; // its `back` is set once the prompt is back
   await press(ENTER);
   const turns = line === null ? MARK_TURNS.keyboard : MARK_TURNS.page;
   const settled = promptBack(machine, count)
-    .then((back) => back && markIn(machine, command, turns))
+    .then((back) => back && (command.back = true) && markIn(machine, command, turns))
     .then((back) => {
       if (!back) return;
       if (command.status === null) traceSync.settled(command);
@@ -451,7 +451,7 @@ async function enterCommand(machine, line) {
 // does; other keys go to whatever runs, a program waiting for a key among
 // them. `line` is the command line that a button typed: its Enter ends
 // it, the page being "running" already.
-const atPrompt = async (machine) => (await machine.getRunningProgram()) === 'COMMAND';
+const atPrompt = () => state.phase === 'ready' || lastCommand?.back === true;
 
 function typeKeys(keys, line = null) {
   const machine = ci;
@@ -460,8 +460,7 @@ function typeKeys(keys, line = null) {
       for (const [i, codes] of keys.entries()) {
         if (machine !== ci) return;
         const last = i === keys.length - 1;
-        const endsLine =
-          codes === ENTER && ((line !== null && last) || state.phase === 'ready' || (await atPrompt(machine)));
+        const endsLine = codes === ENTER && ((line !== null && last) || atPrompt());
         if (endsLine) {
           const { settled } = await enterCommand(machine, line);
           if (!last) await settled;

@@ -17,7 +17,8 @@
 // args (SCRSEL's arguments), sim and dosbox (the simulated machine and
 // DOSBox-X's as EXITRC's mark tells them: { status, khz, mode, lines }),
 // pending (still running), mismatch (the fields that differ), noExit (DOSBox-X told no status),
-// fault (the simulator stopped), untraced (the line is not SCRSEL's) and
+// fault (the simulator stopped), untraced (the line is not SCRSEL's),
+// internal (an untraced line of the shell's own, which changes nothing) and
 // since (the last untraced line before it that may have changed the machine).
 import { LANGUAGES, inBoth, inLanguage } from './languages.js';
 
@@ -364,6 +365,10 @@ const SAYS = {
     'SCRSEL のコマンド行ではないので、シミュレータでは動かしていません。本体を再起動するまで、シミュレータの本体は DOSBox-X と違っているかもしれません。',
     "Not a SCRSEL command line: it did not run on the simulated machine, which may differ from DOSBox-X's from here until the machine restarts.",
   ),
+  internal: both(
+    'SCRSEL のコマンド行ではなく、DOS 自身のコマンドです。シミュレータでは動かしていませんが、シミュレータの機械が持つものは何も変えません。',
+    "Not a SCRSEL command line but one of DOS's own commands: it did not run on the simulated machine, and changes nothing that machine holds.",
+  ),
   since: (line) =>
     both(
       '「' + line + '」を追跡していないので、シミュレータの本体は DOSBox-X と違っているかもしれません。',
@@ -415,7 +420,7 @@ function verdict(block) {
 // The lines the panel shows under a block's operations, in one language.
 function notes(block, lang) {
   const out = [];
-  if (block.untraced) return [SAYS.untraced[lang]];
+  if (block.untraced) return [(block.internal ? SAYS.internal : SAYS.untraced)[lang]];
   if (block.since) out.push(SAYS.since(block.since)[lang]);
   if (block.fault) return [...out, SAYS.fault(block.fault)[lang]];
   if (block.pending) return [...out, SAYS.running[lang]];

@@ -192,7 +192,8 @@ export function startTraceSync(document, { language }) {
       blocks.push(block);
       if (line.tail === null) {
         block.untraced = true;
-        if (changesMachine(line.line)) differs = line.line;
+        block.internal = !changesMachine(line.line);
+        if (!block.internal) differs = line.line;
         show();
         return;
       }

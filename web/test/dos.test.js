@@ -133,7 +133,9 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
           .map((t) => [t, 'untraced'])
           .concat([['SCRSEL n', 'agree']]),
       );
-      assert.match(shown.at(-1)[2], /(Since C \(not traced\)|「C」を追跡していない)/);
+      assert.match(shown.at(-1)[2], /^Since C \(not traced\)/);
+      assert.match(shown.at(-2)[2], /^Not a SCRSEL command line but one of DOS's own commands/, 'VER');
+      assert.match(shown.at(-3)[2], /^Not a SCRSEL command line: .* may differ/, 'C');
       assert.deepEqual((await exitList(page)).slice(0, 5), [
         ['SCRSEL n', '0'],
         ['C', 'SCRSEL V', '0'],
