@@ -366,7 +366,7 @@ const SAYS = {
     "Not a SCRSEL command line: it did not run on the simulated machine, which may differ from DOSBox-X's from here until the machine restarts.",
   ),
   internal: both(
-    'SCRSEL のコマンド行ではなく、DOS 自身のコマンドです。シミュレータでは動かしていませんが、シミュレータの機械が持つものは何も変えません。',
+    'SCRSEL のコマンド行ではなく、DOS 自身のコマンドです。シミュレータでは動かしていませんが、シミュレータの本体が持つものは何も変えません。',
     "Not a SCRSEL command line but one of DOS's own commands: it did not run on the simulated machine, and changes nothing that machine holds.",
   ),
   since: (line) =>

@@ -58,13 +58,13 @@ async function untilExit(page, want, picture) {
     .catch(async (err) => assert.fail(err.message + ': ' + JSON.stringify(await seen())));
 }
 
-// The trace panel's blocks: [title, verdict, its notes].
+// The trace panel's blocks: [title, verdict, its notes in both languages].
 const blocks = (page) =>
   page.$$eval('#trace .trace-block', (ds) =>
     ds.map((d) => [
       d.querySelector('.trace-command').textContent,
       d.dataset.verdict,
-      d.querySelector('.trace-notes').innerText,
+      d.querySelector('.trace-notes').textContent,
     ]),
   );
 // Waits for the panel to hold `count` blocks, the newest with a verdict.
@@ -133,9 +133,9 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
           .map((t) => [t, 'untraced'])
           .concat([['SCRSEL n', 'agree']]),
       );
-      assert.match(shown.at(-1)[2], /^Since C \(not traced\)/);
-      assert.match(shown.at(-2)[2], /^Not a SCRSEL command line but one of DOS's own commands/, 'VER');
-      assert.match(shown.at(-3)[2], /^Not a SCRSEL command line: .* may differ/, 'C');
+      assert.match(shown.at(-1)[2], /Since C \(not traced\)/);
+      assert.match(shown.at(-2)[2], /Not a SCRSEL command line but one of DOS's own commands/, 'VER');
+      assert.match(shown.at(-3)[2], /Not a SCRSEL command line: .* may differ/, 'C');
       assert.deepEqual((await exitList(page)).slice(0, 5), [
         ['SCRSEL n', '0'],
         ['C', 'SCRSEL V', '0'],
