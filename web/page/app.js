@@ -35,9 +35,11 @@ const READY_MARK = '@@READY@@';
 const EXITS_SHOWN = 8;
 const BOOT_TIMEOUT_MS = 30000;
 // Turns of the emulator (answers to a question) that a command line waits
-// for its exit mark once the prompt is back. A line the page typed runs
-// SCRSEL, whose mark is sure to come soon after; one typed on the keyboard
-// may have run no program (DIR, CLS) and waits a moment only.
+// for its exit mark once the prompt is back. The mark ends its own line
+// as the program ends, before the prompt, and is in by then as a rule; a
+// line the page typed runs SCRSEL, whose mark is sure to come, and waits
+// longer for it; one typed on the keyboard may have run no program (DIR,
+// CLS) and waits a moment only.
 const MARK_TURNS = { page: 100, keyboard: 3 };
 // How often the page asks the emulator whether the shell is back: the
 // emulator tells no program's start or end.
@@ -295,7 +297,7 @@ async function promptBack(machine, count) {
 }
 
 // Waits, once the prompt is back, for the command line's exit mark (see
-// echo.js: it may follow the prompt), as it comes, but for at most `turns`
+// echo.js), as it comes, but for at most `turns`
 // answers of the emulator, since a line may have run no program; true
 // unless the machine is replaced meanwhile. A mark that comes later still
 // is shown when it comes.

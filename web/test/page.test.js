@@ -320,8 +320,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
       'Enter',
     ]);
     await until(page, 'ready');
-    // a line typed on the keyboard may have run no program: its status, if
-    // any, may come after the prompt
+    // the typed line's entry comes with its mark
     await page.waitForFunction(() => document.querySelectorAll('#exits li').length === 2, { timeout: 60000 });
     assert.ok((await rowOf(page, bad)) > report.lines.length, 'below the report');
     assert.deepEqual(
