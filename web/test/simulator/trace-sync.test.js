@@ -10,11 +10,12 @@ import {
   setupItems,
   describeMachines,
   machineFor,
-  screenLine,
   commandOf,
+  changesMachine,
   simulatedMark,
   compareMarks,
 } from '../../page/trace-sync.js';
+import { screenLine } from '../../page/echo.js';
 import { loadWasm } from './builds.js';
 import { machines } from '../../tools/build.js';
 
@@ -102,6 +103,23 @@ test('SCRSEL command lines: SCRSEL or SCRSEL.COM, with a drive, a path or a redi
   ];
   for (const [line, tail] of rows) assert.deepEqual(commandOf(line), { line: line.slice(4).trim(), tail }, line);
   assert.equal(commandOf('C:\\>'), null, 'an empty line runs nothing');
+});
+
+test("an untraced line may change the machine unless it is one of the shell's own commands", () => {
+  const rows = [
+    ['VER', false],
+    ['dir/w', false],
+    ['CD\\DOS', false],
+    ['ECHO.', false],
+    ['echo SCRSEL V > T.BAT', false],
+    ['C:', false],
+    ['T', true],
+    ['CALL T', true],
+    ['TT.COM P=5400', true],
+    ['LH TT', true],
+    ['VERX', true],
+  ];
+  for (const [line, changes] of rows) assert.equal(changesMachine(line), changes, line);
 });
 
 test("the simulated machine as EXITRC's mark tells DOSBox-X's, and the fields that differ", async () => {
