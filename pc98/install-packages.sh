@@ -7,6 +7,15 @@
 # nothing.
 #   bash pc98/install-packages.sh [FOLDER...]
 set -euo pipefail
+usage="usage: bash pc98/install-packages.sh [FOLDER...]"
+case ${1-} in
+  -h | --help)
+    printf '%s\n' "$usage" "Installs each FOLDER's npm packages (default pc98/) from its lockfile,
+unless they are installed already.
+  -h, --help  print this and exit"
+    exit 0 ;;
+  -?*) echo "install-packages.sh: unknown option $1; $usage" >&2; exit 2 ;;
+esac
 [ $# -gt 0 ] || set -- "$(dirname "$0")"
 for dir in "$@"; do
   (

@@ -48,21 +48,29 @@ part() {
   (
     start=$SECONDS
     TMPDIR=$parts_scratch/tmp "$@" </dev/null >"$parts_logs/$name.log" 2>&1
-    echo $? >"$parts_scratch/$name.rc"
+    rc=$?
     echo $((SECONDS - start)) >"$parts_scratch/$name.took"
+    # last, and whole: the part has ended
+    echo $rc >"$parts_scratch/$name.rc.new" && mv "$parts_scratch/$name.rc.new" "$parts_scratch/$name.rc"
   ) &
   part_of_pid[$!]=$name
 }
 
+# The parts of the stage are counted as their .rc files show up: wait -n
+# returns when one of them ends (or a trap has run), and 127 once no part
+# is left to wait for, when every one still counted as running has ended.
 stage_end() {
-  local pid name
+  local pid name none
   while [ ${#part_of_pid[@]} -gt 0 ]; do
-    pid=
-    wait -n -p pid
-    [ -n "$pid" ] || continue # a trap ran
-    name=${part_of_pid[$pid]}
-    unset "part_of_pid[$pid]"
-    parts_count "$name"
+    wait -n
+    none=$?
+    for pid in "${!part_of_pid[@]}"; do
+      name=${part_of_pid[$pid]}
+      if [ -f "$parts_scratch/$name.rc" ] || [ "$none" -eq 127 ]; then
+        unset "part_of_pid[$pid]"
+        parts_count "$name"
+      fi
+    done
   done
 }
 
@@ -95,7 +103,9 @@ parts_count() {
     while IFS= read -r failure; do line+=$'\n'"    $failure"; done < <(parts_failures "$counter" "$log")
   fi
   part_line[$name]=$line
-  printf '%s\n' "$line"
+  # Where SIGPIPE was ignored before this shell started, its trap cannot
+  # catch it: the failed write says that the output is closed.
+  printf '%s\n' "$line" || parts_stop 13
 }
 
 # parts_failures COUNTER LOG: the failing tests named in LOG, one a line
@@ -131,6 +141,7 @@ parts_summary() {
 # SIGKILL after 10 s for what is left of it; then the scratch folder goes.
 parts_stop() {
   trap '' INT TERM HUP PIPE
+  set +m # no word on each part that the stop ends
   local pid waited=0
   for pid in "${!part_of_pid[@]}"; do kill -TERM -- "-$pid" 2>/dev/null; done
   for pid in "${!part_of_pid[@]}"; do
