@@ -1,7 +1,7 @@
 'use strict';
 // The browser build's budgets: the bytes the page fetches for the
-// simulator and its panel (scrsel.wasm, its glue web/simulator.js, the
-// trace panel web/trace-panel.js and web/trace-sync.js), raw and with
+// simulator and its panel (scrsel.wasm, its glue web/page/simulator.js,
+// the trace panel web/page/trace-panel.js and web/page/trace-sync.js), raw and with
 // brotli at its best, against the 30 KB target; the time to compile and
 // start the module; and the time of one run of `v` and of `i` under Node.
 // Builds the wasm preset first.
@@ -12,11 +12,13 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const { execFileSync } = require('child_process');
-const { loadSimulator } = require('../web/simulator');
 
 const ROOT = path.join(__dirname, '..');
 const WASM = path.join(ROOT, 'build', 'wasm', 'scrsel.wasm');
-const FILES = [WASM, ...['simulator.js', 'trace-panel.js', 'trace-sync.js'].map((f) => path.join(ROOT, 'web', f))];
+const FILES = [
+  WASM,
+  ...['simulator.js', 'trace-panel.js', 'trace-sync.js'].map((f) => path.join(ROOT, 'web', 'page', f)),
+];
 const TARGET_BROTLI = 30 * 1024;
 
 const USAGE = 'usage: node bench/wasm.js [RUNS]   (a whole number of runs, 1 or more)';
@@ -33,7 +35,8 @@ if (args.length > 1 || !Number.isInteger(runs) || runs < 1) {
 
 execFileSync('cmake', ['--workflow', '--preset', 'wasm'], { cwd: ROOT, stdio: ['ignore', 'ignore', 'inherit'] });
 
-const brotli = (bytes) => zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+const brotli = (bytes) =>
+  zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
 let raw = 0;
 let packed = 0;
 for (const f of FILES) {
@@ -41,11 +44,17 @@ for (const f of FILES) {
   const b = brotli(bytes);
   raw += bytes.length;
   packed += b;
-  console.log(`${path.relative(ROOT, f).padEnd(24)} ${String(bytes.length).padStart(7)} bytes, brotli ${String(b).padStart(6)}`);
+  console.log(
+    `${path.relative(ROOT, f).padEnd(24)} ${String(bytes.length).padStart(7)} bytes, brotli ${String(b).padStart(6)}`,
+  );
 }
-console.log(`${'together'.padEnd(24)} ${String(raw).padStart(7)} bytes, brotli ${String(packed).padStart(6)} (target ${TARGET_BROTLI}: ${packed <= TARGET_BROTLI ? 'met' : 'MISSED'})`);
+console.log(
+  `${'together'.padEnd(24)} ${String(raw).padStart(7)} bytes, brotli ${String(packed).padStart(6)} (target ${TARGET_BROTLI}: ${packed <= TARGET_BROTLI ? 'met' : 'MISSED'})`,
+);
 
 (async () => {
+  // the page's own glue, an ES module
+  const { loadSimulator } = await import('../web/page/simulator.js');
   const bytes = fs.readFileSync(WASM);
   let t = performance.now();
   const sim = await loadSimulator(bytes);
@@ -60,6 +69,8 @@ console.log(`${'together'.padEnd(24)} ${String(raw).padStart(7)} bytes, brotli $
     }
     times.sort((a, b) => a - b);
     const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))].toFixed(3);
-    console.log(`run of${tail} (all-drivers.state): median ${at(0.5)} ms, 90% ${at(0.9)} ms, over ${times.length} runs`);
+    console.log(
+      `run of${tail} (all-drivers.state): median ${at(0.5)} ms, 90% ${at(0.9)} ms, over ${times.length} runs`,
+    );
   }
 })();

@@ -1,6 +1,6 @@
 # The browser build: the core on the simulated PC-9821, with the state
 # parser and the trace writer, as one WebAssembly module (scrsel.wasm) that
-# web/simulator.js runs. Built with cmake/wasm-toolchain.cmake (the wasm
+# web/page/simulator.js runs. Built with cmake/wasm-toolchain.cmake (the wasm
 # preset).
 #
 # clang has no -fexec-charset=CP932: the core's sources go through

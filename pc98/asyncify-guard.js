@@ -27,10 +27,12 @@ const path = require('path');
 class GuardError extends Error {
   constructor(what) {
     super(
-      'asyncify guard: ' + what + '. The emulators package no longer looks like the build ' +
+      'asyncify guard: ' +
+        what +
+        '. The emulators package no longer looks like the build ' +
         'this guard was written for (emulators 8.4.2); without the guard PC-98 runs abort at ' +
         'random with "RuntimeError: unreachable". Re-check pc98/asyncify-guard.js against ' +
-        'the new build before changing the pinned version.'
+        'the new build before changing the pinned version.',
     );
     this.name = 'GuardError';
   }
@@ -48,7 +50,11 @@ function findGlueNames(jsText) {
   if (!/function syncSleep\(ms,nonSkippable\)\{/.test(jsText)) {
     throw new GuardError('syncSleep(ms,nonSkippable) not found in wdosbox-x.js');
   }
-  for (const piece of ['if(!nonSkippable&&now-Module.last_wakeup<24){return}', 'Asyncify.handleSleep(Module.sync_sleep)', 'Module.sync_sleep=function(wakeUp)']) {
+  for (const piece of [
+    'if(!nonSkippable&&now-Module.last_wakeup<24){return}',
+    'Asyncify.handleSleep(Module.sync_sleep)',
+    'Module.sync_sleep=function(wakeUp)',
+  ]) {
     if (!jsText.includes(piece)) throw new GuardError('syncSleep glue changed: "' + piece + '" not found');
   }
   return { stopUnwindExport: stop[1], sleepImport: sleep[1] };
@@ -90,9 +96,8 @@ function readName(bin, p) {
 
 function skipLimits(bin, p) {
   const flags = bin[p++];
-  let v;
-  [v, p] = uleb(bin, p);
-  if (flags & 1) [v, p] = uleb(bin, p);
+  [, p] = uleb(bin, p);
+  if (flags & 1) [, p] = uleb(bin, p);
   return p;
 }
 
@@ -277,7 +282,8 @@ function install(distDir) {
     });
     moduleArg.instantiateWasm = (info, receiveInstance) => {
       const real = info.a && info.a[names.sleepImport];
-      if (typeof real !== 'function') throw new GuardError('import a.' + names.sleepImport + ' missing at instantiation');
+      if (typeof real !== 'function')
+        throw new GuardError('import a.' + names.sleepImport + ' missing at instantiation');
       info.a[names.sleepImport] = function guardedSleep(ms, nonSkippable) {
         if (asleep) {
           // the rewind: the glue must see this call to finish waking up

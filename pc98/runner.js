@@ -15,8 +15,11 @@ const { PNG } = require('pngjs');
 const guard = require('./asyncify-guard');
 const { buildFixtures, LOGMAX } = require('./fixtures');
 const { decodeTextVram } = require('./screen');
-const { pc98Conf } = require('./pc98-conf');
-const { readMarks } = require('./exit-mark');
+// The machine's configuration and the reader of EXITRC's marks are ES
+// modules, which the web page loads as they are; the first boot loads them
+// here (loadShared).
+let pc98Conf = null;
+let readMarks = null;
 
 const DIST = path.join(__dirname, 'node_modules', 'emulators', 'dist');
 
@@ -48,6 +51,11 @@ function loadEmulators() {
   return emulators;
 }
 
+async function loadShared() {
+  ({ pc98Conf } = await import('./pc98-conf.mjs'));
+  ({ readMarks } = await import('./exit-mark.mjs'));
+}
+
 function dosboxConf({ egc = true, khz31 = false, cputype = 'auto', autoexec }) {
   // A longer [autoexec] makes the boot abort; long lists go into a batch file.
   if (Buffer.byteLength(autoexec.join('\n')) > 3500) throw new Error('autoexec too long; use a batch file');
@@ -76,7 +84,15 @@ function hex4(v) {
 
 const REG_NAMES = ['ax', 'bx', 'cx', 'dx', 'bp', 'si', 'di', 'ds', 'es', 'flags'];
 // INT.COM's command-line letters for the registers a step may set
-const REG_LETTERS = [['ax', 'A'], ['bx', 'B'], ['cx', 'C'], ['dx', 'D'], ['bp', 'P'], ['si', 'S'], ['di', 'I']];
+const REG_LETTERS = [
+  ['ax', 'A'],
+  ['bx', 'B'],
+  ['cx', 'C'],
+  ['dx', 'D'],
+  ['bp', 'P'],
+  ['si', 'S'],
+  ['di', 'I'],
+];
 const CELLS = 80 * 30;
 
 // Every kind of step, in one place: `emit` gives the batch lines it types
@@ -110,7 +126,10 @@ const STEP_KINDS = {
     emit(step, n) {
       const file = 'X' + n + '.RC';
       const line = [step.exec, step.args ?? ''].join(' ').trimEnd();
-      return { lines: ['echo ' + stepMark(n) + ' > NUL', line, 'echo ' + stepMark(n) + ' > NUL', 'RC.COM ' + file], files: [file] };
+      return {
+        lines: ['echo ' + stepMark(n) + ' > NUL', line, 'echo ' + stepMark(n) + ' > NUL', 'RC.COM ' + file],
+        files: [file],
+      };
     },
     collect([rc], files, machine, n) {
       const [, during] = machine.console.split(stepMark(n));
@@ -126,13 +145,16 @@ const STEP_KINDS = {
       return { lines: ['SNAP.COM ' + file + ' > NUL'], files: [file] };
     },
     // the frame that the machine caught when SNAP printed its mark
-    collect: ([buf], [file], machine) => parseSnap(buf, machine.frames.get(file) || { width: 0, height: 0, rgba: null }),
+    collect: ([buf], [file], machine) =>
+      parseSnap(buf, machine.frames.get(file) || { width: 0, height: 0, rgba: null }),
   },
   int: {
     into: 'ints',
     emit(step, n) {
       const file = 'I' + n + '.BIN';
-      const regs = REG_LETTERS.filter(([k]) => step[k] !== undefined).map(([k, letter]) => letter + '=' + hex4(step[k]));
+      const regs = REG_LETTERS.filter(([k]) => step[k] !== undefined).map(
+        ([k, letter]) => letter + '=' + hex4(step[k]),
+      );
       if (step.buf) regs.push('Z');
       return { lines: [['INT.COM', file, step.int.toString(16).toUpperCase(), ...regs].join(' ')], files: [file] };
     },
@@ -142,12 +164,18 @@ const STEP_KINDS = {
     into: 'peeks',
     emit(step, n) {
       const file = 'P' + n + '.BIN';
-      return { lines: [['PEEK.COM', file, step.peek, (step.count ?? 1).toString(16).toUpperCase()].join(' ')], files: [file] };
+      return {
+        lines: [['PEEK.COM', file, step.peek, (step.count ?? 1).toString(16).toUpperCase()].join(' ')],
+        files: [file],
+      };
     },
     collect: ([buf]) => buf,
   },
   poke: {
-    emit: (step) => ({ lines: [['POKE.COM', step.poke, ...step.bytes.map((b) => b.toString(16).toUpperCase())].join(' ')], files: [] }),
+    emit: (step) => ({
+      lines: [['POKE.COM', step.poke, ...step.bytes.map((b) => b.toString(16).toUpperCase())].join(' ')],
+      files: [],
+    }),
   },
   dump: {
     into: 'dumps',
@@ -170,7 +198,8 @@ function kindOf(step) {
 }
 
 // The id of the n-th step, under which its result comes back.
-const stepId = (step, name, n) => step.id ?? (STEP_KINDS[name].named && typeof step[name] === 'string' ? step[name] : name + n);
+const stepId = (step, name, n) =>
+  step.id ?? (STEP_KINDS[name].named && typeof step[name] === 'string' ? step[name] : name + n);
 
 // Turns the steps into batch lines and remembers how to read each result.
 function plan(steps) {
@@ -274,7 +303,10 @@ class Machine {
       const snap = { width: this.ci.width(), height: this.ci.height(), rgba: null };
       this.frames.set(m[1], snap);
       // screenshot() copies the frame it holds before it returns its promise
-      this.ci.screenshot().then((img) => (snap.rgba = img.data), () => {});
+      this.ci.screenshot().then(
+        (img) => (snap.rgba = img.data),
+        () => {},
+      );
     }
     for (const w of this.waiters.slice()) {
       if (this.console.includes(w.mark)) {
@@ -308,7 +340,18 @@ class Machine {
           return;
         }
         this.waiters.splice(this.waiters.indexOf(w), 1);
-        reject(new Error('timed out after ' + timeoutMs + ' ms of CPU time (or ' + 10 * timeoutMs + ' ms by the clock) waiting for ' + mark + '; console so far:\n' + this.console.slice(-2000)));
+        reject(
+          new Error(
+            'timed out after ' +
+              timeoutMs +
+              ' ms of CPU time (or ' +
+              10 * timeoutMs +
+              ' ms by the clock) waiting for ' +
+              mark +
+              '; console so far:\n' +
+              this.console.slice(-2000),
+          ),
+        );
       };
       t = setTimeout(check, timeoutMs);
       w.resolve = () => {
@@ -334,6 +377,7 @@ class Machine {
 
 async function boot({ egc = true, khz31 = false, cputype, files = {}, autoexec = [] } = {}) {
   const em = loadEmulators();
+  await loadShared();
   const init = [
     dosboxConf({ egc, khz31, cputype, autoexec: ['@echo off', 'mount c . > NUL', 'c:', ...autoexec] }),
     ...Object.entries(files).map(([name, contents]) => ({ path: name, contents: ownBytes(contents) })),
@@ -352,7 +396,16 @@ async function boot({ egc = true, khz31 = false, cputype, files = {}, autoexec =
 //   steps:   see README.md
 //   outputs: names of further files to read back from C: (missing ones are null)
 //   timeoutMs: the CPU time that the steps may take (waitFor)
-async function runDos({ egc = true, khz31 = false, exitrc = false, cputype, files = {}, steps = [], outputs = [], timeoutMs = 60000 } = {}) {
+async function runDos({
+  egc = true,
+  khz31 = false,
+  exitrc = false,
+  cputype,
+  files = {},
+  steps = [],
+  outputs = [],
+  timeoutMs = 60000,
+} = {}) {
   const fixtures = buildFixtures();
   const { batch, reads } = plan(steps);
   const all = { ...Object.fromEntries(Object.entries(fixtures)), ...files, 'STEPS.BAT': Buffer.from(batch, 'latin1') };
@@ -360,7 +413,13 @@ async function runDos({ egc = true, khz31 = false, exitrc = false, cputype, file
     if (!/^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$/.test(name)) throw new Error('not an upper-case 8.3 name: ' + name);
   }
   const t0 = Date.now();
-  const m = await boot({ egc, khz31, cputype, files: all, autoexec: [...(exitrc ? ['EXITRC.COM > NUL'] : []), 'call STEPS.BAT'] });
+  const m = await boot({
+    egc,
+    khz31,
+    cputype,
+    files: all,
+    autoexec: [...(exitrc ? ['EXITRC.COM > NUL'] : []), 'call STEPS.BAT'],
+  });
   const bootMs = Date.now() - t0;
   try {
     await m.waitFor(END_MARK, timeoutMs);
@@ -373,7 +432,8 @@ async function runDos({ egc = true, khz31 = false, exitrc = false, cputype, file
     for (const r of reads) {
       const bufs = [];
       for (const f of r.files) bufs.push(await get(f));
-      if (bufs[0] === null) throw new Error('step ' + r.id + ' left no ' + r.files[0] + '; console:\n' + m.console.slice(-2000));
+      if (bufs[0] === null)
+        throw new Error('step ' + r.id + ' left no ' + r.files[0] + '; console:\n' + m.console.slice(-2000));
       result[r.kind.into][r.id] = r.kind.collect(bufs, r.files, m, r.n);
     }
     for (const f of outputs) result.files[f] = await get(f);
@@ -409,7 +469,11 @@ function sharedBoot(machine = {}) {
 
 async function runParts(machine, parts) {
   // ids "part/id" keep the parts' results apart
-  const steps = parts.flatMap((p, i) => p.steps.map((step, k) => (typeof step === 'string' ? step : { ...step, id: i + '/' + stepId(step, kindOf(step), k + 1) })));
+  const steps = parts.flatMap((p, i) =>
+    p.steps.map((step, k) =>
+      typeof step === 'string' ? step : { ...step, id: i + '/' + stepId(step, kindOf(step), k + 1) },
+    ),
+  );
   const r = await runDos({
     ...machine,
     files: Object.assign({}, machine.files, ...parts.map((p) => p.files)),
@@ -417,7 +481,12 @@ async function runParts(machine, parts) {
     outputs: parts.flatMap((p) => p.outputs),
   });
   return parts.map((p, i) => {
-    const own = { console: r.console, boot: r.boot, timings: r.timings, files: Object.fromEntries(p.outputs.map((f) => [f, r.files[f]])) };
+    const own = {
+      console: r.console,
+      boot: r.boot,
+      timings: r.timings,
+      files: Object.fromEntries(p.outputs.map((f) => [f, r.files[f]])),
+    };
     for (const into of RESULTS) {
       const mine = Object.entries(r[into]).filter(([id]) => id.startsWith(i + '/'));
       own[into] = Object.fromEntries(mine.map(([id, result]) => [id.slice(id.indexOf('/') + 1), result]));
@@ -427,4 +496,13 @@ async function runParts(machine, parts) {
 }
 
 // PNG: the pngjs of our packages, for callers that read the screenshots.
-module.exports = { runDos, sharedBoot, boot, dosboxConf, plan, loadEmulators, BATCH_LINE_MAX, PNG, guardInfo: () => guard.install(DIST) };
+module.exports = {
+  runDos,
+  sharedBoot,
+  boot,
+  plan,
+  loadEmulators,
+  BATCH_LINE_MAX,
+  PNG,
+  guardInfo: () => guard.install(DIST),
+};

@@ -64,7 +64,8 @@ function decodeTextVram(codes, rows) {
 const KEY_LABEL = 0xe5;
 function keyLabelRows(attrs) {
   const rows = new Set();
-  for (let cell = 0; cell < attrs.length / 2; cell++) if (attrs[cell * 2] === KEY_LABEL) rows.add(Math.floor(cell / 80));
+  for (let cell = 0; cell < attrs.length / 2; cell++)
+    if (attrs[cell * 2] === KEY_LABEL) rows.add(Math.floor(cell / 80));
   return [...rows];
 }
 

@@ -29,11 +29,11 @@ const USAGE = 'usage: scripts/demo [--no-egc] [--drivers] [--out DIR] [--] [comm
 const HELP = [
   USAGE,
   'Runs SCRSEL <command> [switches] (default v), then SCRSEL i, in an emulated PC-98,',
-  'prints what each added to its text screen and saves screenshots; exits with SCRSEL\'s status.',
+  "prints what each added to its text screen and saves screenshots; exits with SCRSEL's status.",
   '  --no-egc    a PC-98 without the extended CRT BIOS',
   '  --drivers   load the TT-API, 30BIOS and XS-API stand-ins first',
   '  --out DIR   write before.png, after.png and report.png into DIR (default pc98/out/)',
-  '  --          end of the demo\'s options: all that follows goes to SCRSEL',
+  "  --          end of the demo's options: all that follows goes to SCRSEL",
   '  -h, --help  print this and exit',
 ].join('\n');
 const COMMAND = 'SCRSEL.COM';
@@ -60,7 +60,7 @@ function parseArgs(argv) {
     } else if (a === '--help' || a === '-h') {
       console.log(HELP);
       process.exit(0);
-    } else fail('demo: unknown option ' + a + ' (the demo\'s options come before the command); ' + USAGE);
+    } else fail('demo: unknown option ' + a + " (the demo's options come before the command); " + USAGE);
   }
   opts.args = argv.slice(i);
   if (opts.args.length === 0) opts.args = ['v'];
@@ -69,7 +69,12 @@ function parseArgs(argv) {
   if (!/^[\x20-\x7e]*$/.test(line)) fail('demo: the arguments must be printable ASCII; ' + USAGE);
   const { BATCH_LINE_MAX } = runner();
   if (line.length > BATCH_LINE_MAX) {
-    fail('demo: the arguments are too long for a DOS command line (at most ' + (BATCH_LINE_MAX - COMMAND.length - 1) + ' characters); ' + USAGE);
+    fail(
+      'demo: the arguments are too long for a DOS command line (at most ' +
+        (BATCH_LINE_MAX - COMMAND.length - 1) +
+        ' characters); ' +
+        USAGE,
+    );
   }
   return opts;
 }
@@ -128,7 +133,17 @@ async function main() {
   });
 
   const frame = (s) => s.width + 'x' + s.height;
-  console.log('== SCRSEL ' + args + '  (exit status ' + r.execs.cmd.status + ', frame ' + frame(r.snaps.before) + ' -> ' + frame(r.snaps.after) + ')');
+  console.log(
+    '== SCRSEL ' +
+      args +
+      '  (exit status ' +
+      r.execs.cmd.status +
+      ', frame ' +
+      frame(r.snaps.before) +
+      ' -> ' +
+      frame(r.snaps.after) +
+      ')',
+  );
   console.log(section(r.snaps.before, r.snaps.after, '(text screen empty: the mode command cleared the screen)'));
   console.log('== SCRSEL i  (exit status ' + r.execs.info.status + ')');
   console.log(section(r.snaps.after, r.snaps.report, '(text screen empty)'));

@@ -6,6 +6,7 @@
 const path = require('path');
 const { assemble } = require('../../pc98/fixtures');
 
-const testPrograms = () => assemble(path.join(__dirname, '..', 'fixtures'), path.join(__dirname, '..', 'build', 'fixtures'));
+const testPrograms = () =>
+  assemble(path.join(__dirname, '..', 'fixtures'), path.join(__dirname, '..', 'build', 'fixtures'));
 
 module.exports = { testPrograms };

@@ -18,9 +18,14 @@ const { SCRSEL, skip } = require('../../pc98/scrsel');
 
 function show(args) {
   return new Promise((resolve) => {
-    execFile('node', [SHOW, ...args], { env: { ...process.env, SCRSEL_COM: SCRSEL }, timeout: 120000 }, (err, stdout, stderr) => {
-      resolve({ status: err ? err.code : 0, stdout, stderr });
-    });
+    execFile(
+      'node',
+      [SHOW, ...args],
+      { env: { ...process.env, SCRSEL_COM: SCRSEL }, timeout: 120000 },
+      (err, stdout, stderr) => {
+        resolve({ status: err ? err.code : 0, stdout, stderr });
+      },
+    );
   });
 }
 
@@ -142,55 +147,73 @@ function sections(stdout) {
   return out;
 }
 
-test('each section shows the lines its command added; the command line goes to SCRSEL as it is', { skip, timeout: 120000 }, async () => {
-  // without the empty line that ends it, as show.js drops empty rows at the end
-  const help = expect.text('help.txt').replace(/\n+$/, '').split('\n');
-  const banner = help[0];
-  // the report's heading: the line after its banner
-  const report = expect.lines('report/dosbox-x-boot.txt');
-  const heading = report[report.indexOf('') + 1];
-  const runs = [['?'], ['i'], ['v', '-h']];
-  const dirs = runs.map(() => fs.mkdtempSync(path.join(os.tmpdir(), 'demo-')));
-  try {
-    const [question, info, passed] = (await Promise.all(runs.map((args, i) => show(['--out', dirs[i], ...args])))).map((r) => {
-      assert.equal(r.stderr, '');
-      return sections(r.stdout);
-    });
+test(
+  'each section shows the lines its command added; the command line goes to SCRSEL as it is',
+  { skip, timeout: 120000 },
+  async () => {
+    // without the empty line that ends it, as show.js drops empty rows at the end
+    const help = expect.text('help.txt').replace(/\n+$/, '').split('\n');
+    const banner = help[0];
+    // the report's heading: the line after its banner
+    const report = expect.lines('report/dosbox-x-boot.txt');
+    const heading = report[report.indexOf('') + 1];
+    const runs = [['?'], ['i'], ['v', '-h']];
+    const dirs = runs.map(() => fs.mkdtempSync(path.join(os.tmpdir(), 'demo-')));
+    try {
+      const [question, info, passed] = (
+        await Promise.all(runs.map((args, i) => show(['--out', dirs[i], ...args])))
+      ).map((r) => {
+        assert.equal(r.stderr, '');
+        return sections(r.stdout);
+      });
 
-    assert.match(question[0][0], /^== SCRSEL \?  \(exit status 0,/);
-    assert.deepEqual(question[0][1], help);
-    // the report that follows the help, and nothing of the help
-    assert.match(question[1][0], /^== SCRSEL i  \(exit status 0\)$/);
-    assert.equal(question[1][1][0], banner);
-    assert.deepEqual(question[1][1].filter((l) => l !== '' && help.includes(l)), help.slice(0, 2));
+      assert.match(question[0][0], /^== SCRSEL \? {2}\(exit status 0,/);
+      assert.deepEqual(question[0][1], help);
+      // the report that follows the help, and nothing of the help
+      assert.match(question[1][0], /^== SCRSEL i {2}\(exit status 0\)$/);
+      assert.equal(question[1][1][0], banner);
+      assert.deepEqual(
+        question[1][1].filter((l) => l !== '' && help.includes(l)),
+        help.slice(0, 2),
+      );
 
-    // i twice: each section holds one report, the same one
-    assert.ok(info[0][1].includes(heading), info[0][1].join('\n'));
-    assert.deepEqual(info[1][1], info[0][1]);
-    assert.equal(info[0][1].filter((l) => l === banner).length, 1);
+      // i twice: each section holds one report, the same one
+      assert.ok(info[0][1].includes(heading), info[0][1].join('\n'));
+      assert.deepEqual(info[1][1], info[0][1]);
+      assert.equal(info[0][1].filter((l) => l === banner).length, 1);
 
-    assert.match(passed[0][0], /^== SCRSEL v -h  \(exit status 0, frame 640x400 -> 640x480\)$/);
-  } finally {
-    for (const d of dirs) fs.rmSync(d, { recursive: true, force: true });
-  }
-});
+      assert.match(passed[0][0], /^== SCRSEL v -h {2}\(exit status 0, frame 640x400 -> 640x480\)$/);
+    } finally {
+      for (const d of dirs) fs.rmSync(d, { recursive: true, force: true });
+    }
+  },
+);
 
 // install-packages.sh against an npm stand-in that logs its calls: npm ci
 // runs when nothing or another lockfile was installed, a failed install is
 // tried again on the next run, and each folder named keeps its own stamp.
-test('npm ci runs only when the installed packages are not the lockfile\'s', () => {
+test("npm ci runs only when the installed packages are not the lockfile's", () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'packages-'));
   try {
     const other = path.join(dir, 'other');
     fs.mkdirSync(other);
-    for (const f of ['install-packages.sh', 'package.json', 'package-lock.json']) fs.copyFileSync(path.join(PC98, f), path.join(dir, f));
+    for (const f of ['install-packages.sh', 'package.json', 'package-lock.json'])
+      fs.copyFileSync(path.join(PC98, f), path.join(dir, f));
     for (const f of ['package.json', 'package-lock.json']) fs.copyFileSync(path.join(PC98, f), path.join(other, f));
     const bin = path.join(dir, 'bin');
     fs.mkdirSync(bin);
     const log = path.join(dir, 'npm.log');
-    fs.writeFileSync(path.join(bin, 'npm'), '#!/bin/sh\necho "$*" >>' + log + '\n[ -z "$NPM_FAILS" ] || exit 1\nrm -rf node_modules && mkdir node_modules\n', { mode: 0o755 });
+    fs.writeFileSync(
+      path.join(bin, 'npm'),
+      '#!/bin/sh\necho "$*" >>' + log + '\n[ -z "$NPM_FAILS" ] || exit 1\nrm -rf node_modules && mkdir node_modules\n',
+      { mode: 0o755 },
+    );
     const calls = () => (fs.existsSync(log) ? fs.readFileSync(log, 'utf8').split('\n').filter(Boolean).length : 0);
-    const install = (args, env) => spawnSync('bash', ['install-packages.sh', ...args], { cwd: dir, env: { ...process.env, PATH: bin + ':' + process.env.PATH, ...env } }).status;
+    const install = (args, env) =>
+      spawnSync('bash', ['install-packages.sh', ...args], {
+        cwd: dir,
+        env: { ...process.env, PATH: bin + ':' + process.env.PATH, ...env },
+      }).status;
     const lock = path.join(dir, 'package-lock.json');
     const steps = [
       ['fresh', () => {}, [], {}, 0, 1],
@@ -209,7 +232,10 @@ test('npm ci runs only when the installed packages are not the lockfile\'s', () 
       assert.equal(calls(), count, name);
     }
     assert.match(fs.readFileSync(log, 'utf8'), /^ci /);
-    assert.ok(fs.existsSync(path.join(other, 'node_modules', '.installed-lockfile.sha256')), 'the second folder\'s own stamp');
+    assert.ok(
+      fs.existsSync(path.join(other, 'node_modules', '.installed-lockfile.sha256')),
+      "the second folder's own stamp",
+    );
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }

@@ -6,7 +6,6 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { runDos } = require('../../pc98/runner');
-const { readMarks, MARK } = require('../../pc98/exit-mark');
 const { testPrograms } = require('../lib/programs');
 
 test('EXITRC tells each exit status on the console echo and changes nothing else', { timeout: 120000 }, async () => {
@@ -18,40 +17,52 @@ test('EXITRC tells each exit status on the console echo and changes nothing else
   ];
   // the same number of steps, so that the runner's own lines are the same
   const boot = (first) => runDos({ files: testPrograms(), steps: [first, ...steps], outputs: ['OUT.TXT'] });
+  const { readMarks, MARK } = await import('../../pc98/exit-mark.mjs');
   const [plain, told] = await Promise.all([boot('rem'), boot('EXITRC.COM')]);
   // the runner's own programs end too: only EMIT's two statuses are known here
   const statuses = readMarks(told.console).exits.map((e) => e.status);
-  assert.deepEqual(statuses.filter((s) => s === 0x2a || s === 7), [0x2a, 7]);
+  assert.deepEqual(
+    statuses.filter((s) => s === 0x2a || s === 7),
+    [0x2a, 7],
+  );
   assert.equal(told.console.replace(MARK, ''), plain.console, 'the echo but for the marks');
   assert.ok(told.files['OUT.TXT'].length > 256);
   assert.deepEqual(told.files['OUT.TXT'], plain.files['OUT.TXT'], "EMIT's redirected output, byte for byte");
-  assert.deepEqual(told.execs.console, { status: 7, termination: 0, mark: { status: 7, khz: 24, mode: 0x11, lines: 24 } });
+  assert.deepEqual(told.execs.console, {
+    status: 7,
+    termination: 0,
+    mark: { status: 7, khz: 24, mode: 0x11, lines: 24 },
+  });
   assert.notEqual(told.snaps.screen.text, '');
   assert.equal(told.snaps.screen.text, plain.snaps.screen.text, 'the screen');
 });
 
-test('EXITRC tells the scan rate, the CRT mode byte and the text lines at its install and at each exit', { timeout: 120000 }, async () => {
-  const steps = [
-    { exec: 'EMIT.COM', args: '2A > NUL', id: 'before' },
-    { int: 0x18, ax: 0x300c, bx: 0x3200 }, // 640x480 at 31 kHz, where the BIOS has it
-    { poke: '0060:0112', bytes: [0x1d] },
-    { exec: 'EMIT.COM', args: '07 > NUL', id: 'after' },
-    { poke: '0060:0112', bytes: [0x18] },
-    { dump: 'log' },
-  ];
-  // the stand-ins hook INT 18h after EXITRC: its AH=31h call passes them
-  const [bios, bare] = await Promise.all([
-    runDos({ exitrc: true, files: testPrograms(), steps: ['TT.COM > NUL', 'B30.COM > NUL', ...steps] }),
-    runDos({ exitrc: true, egc: false, khz31: true, files: testPrograms(), steps }),
-  ]);
-  const rec = (status, khz, mode, lines) => ({ status, khz, mode, lines });
-  assert.deepEqual(bios.boot, rec(null, 24, 0x11, 24));
-  assert.deepEqual(bios.execs.before.mark, rec(0x2a, 24, 0x11, 24));
-  assert.deepEqual(bios.execs.after.mark, rec(7, 31, 0x32, 30));
-  assert.equal(bios.dumps.log.T.count, 0, 'the TT-API stand-in logged no call');
-  assert.equal(bios.dumps.log.B.count, 0, 'the 30BIOS stand-in logged no call');
-  // without the extended CRT BIOS, AH=30h and AH=31h are not there
-  assert.deepEqual(bare.boot, rec(null, 31, null, 24));
-  assert.deepEqual(bare.execs.before.mark, rec(0x2a, 31, null, 24));
-  assert.deepEqual(bare.execs.after.mark, rec(7, 31, null, 30));
-});
+test(
+  'EXITRC tells the scan rate, the CRT mode byte and the text lines at its install and at each exit',
+  { timeout: 120000 },
+  async () => {
+    const steps = [
+      { exec: 'EMIT.COM', args: '2A > NUL', id: 'before' },
+      { int: 0x18, ax: 0x300c, bx: 0x3200 }, // 640x480 at 31 kHz, where the BIOS has it
+      { poke: '0060:0112', bytes: [0x1d] },
+      { exec: 'EMIT.COM', args: '07 > NUL', id: 'after' },
+      { poke: '0060:0112', bytes: [0x18] },
+      { dump: 'log' },
+    ];
+    // the stand-ins hook INT 18h after EXITRC: its AH=31h call passes them
+    const [bios, bare] = await Promise.all([
+      runDos({ exitrc: true, files: testPrograms(), steps: ['TT.COM > NUL', 'B30.COM > NUL', ...steps] }),
+      runDos({ exitrc: true, egc: false, khz31: true, files: testPrograms(), steps }),
+    ]);
+    const rec = (status, khz, mode, lines) => ({ status, khz, mode, lines });
+    assert.deepEqual(bios.boot, rec(null, 24, 0x11, 24));
+    assert.deepEqual(bios.execs.before.mark, rec(0x2a, 24, 0x11, 24));
+    assert.deepEqual(bios.execs.after.mark, rec(7, 31, 0x32, 30));
+    assert.equal(bios.dumps.log.T.count, 0, 'the TT-API stand-in logged no call');
+    assert.equal(bios.dumps.log.B.count, 0, 'the 30BIOS stand-in logged no call');
+    // without the extended CRT BIOS, AH=30h and AH=31h are not there
+    assert.deepEqual(bare.boot, rec(null, 31, null, 24));
+    assert.deepEqual(bare.execs.before.mark, rec(0x2a, 31, null, 24));
+    assert.deepEqual(bare.execs.after.mark, rec(7, 31, null, 30));
+  },
+);

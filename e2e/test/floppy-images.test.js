@@ -15,7 +15,9 @@ const { assertPrints, expect } = require('../lib/expect');
 const M = require('../../tests/release/manual-text');
 
 const RELEASE = path.resolve(process.env.SCRSEL_RELEASE || path.join(__dirname, '..', '..', 'build-release'));
-const skip = fs.existsSync(path.join(RELEASE, 'scrsl160.hdm')) ? false : 'no release at ' + RELEASE + ': run cmake --workflow --preset release';
+const skip = fs.existsSync(path.join(RELEASE, 'scrsl160.hdm'))
+  ? false
+  : 'no release at ' + RELEASE + ': run cmake --workflow --preset release';
 const T = { timeout: 120000, skip };
 
 // The same decoder as the screen's, so that the two read alike.
@@ -25,7 +27,11 @@ const run = (args, id) => ({ run: 'A:\\SCRSEL.COM', args, id });
 
 // The first and the last line of the help screen and of the report after n,
 // which the manuals quote.
-const lastLine = (name) => expect.lines(name).filter((l) => l !== '').pop();
+const lastLine = (name) =>
+  expect
+    .lines(name)
+    .filter((l) => l !== '')
+    .pop();
 const BANNER = expect.lines('help.txt')[0];
 const HELP_END = lastLine('help.txt');
 const REPORT_END = lastLine('report/default.txt');
@@ -41,7 +47,11 @@ function quoted(text, n, last) {
 
 // The images in one boot, one after the other as A:, then the D88 as B:.
 const pc = sharedBoot({ exitrc: true, timeoutMs: 120000 });
-const IMAGES = [['SCRSEL.HDM', 'scrsl160.hdm'], ['SCRSEL.FDI', 'scrsl160.fdi'], ['SCRSEL.D88', 'scrsl160.d88']];
+const IMAGES = [
+  ['SCRSEL.HDM', 'scrsl160.hdm'],
+  ['SCRSEL.FDI', 'scrsl160.fdi'],
+  ['SCRSEL.D88', 'scrsl160.d88'],
+];
 
 for (const [image, file] of IMAGES) {
   const part = pc.part({
@@ -73,7 +83,10 @@ for (const [image, file] of IMAGES) {
     assert.deepEqual(quoted(doc, 1, HELP_END), help.slice(0, -2), 'SCRSEL.DOC quotes the help screen');
     assert.deepEqual(quoted(txt, 1, HELP_END), help.slice(0, -2), 'SCRSEL.TXT quotes the help screen');
 
-    assert.deepEqual([r.runs.v.status, r.runs.v.stdout, r.runs.v.stderr.length], [0, expect.dos('clear-screen.txt'), 0]);
+    assert.deepEqual(
+      [r.runs.v.status, r.runs.v.stdout, r.runs.v.stderr.length],
+      [0, expect.dos('clear-screen.txt'), 0],
+    );
     assert.deepEqual([r.snaps.wide.width, r.snaps.wide.height], [640, 480]);
     assert.equal(r.runs.iv.status, 0);
     assertPrints(r.runs.iv.stdout, 'report/after-v.txt', 'i after v');
@@ -93,7 +106,10 @@ for (const [image, file] of IMAGES) {
     const screen = r.snaps.doc.text.split('\n');
     while (screen.length && screen[screen.length - 1] === '') screen.pop();
     assert.ok(screen.length >= 20, 'the screen is full of the manual:\n' + r.snaps.doc.text);
-    const tail = doc.slice(0, -1).slice(-screen.length).map((l) => l.replace(/ +$/, ''));
+    const tail = doc
+      .slice(0, -1)
+      .slice(-screen.length)
+      .map((l) => l.replace(/ +$/, ''));
     assert.deepEqual(screen, tail);
     assert.match(screen.join('\n'), /[ぁ-んァ-ヶ一-龠]{4}/, 'Japanese on the screen');
   });
@@ -102,7 +118,13 @@ for (const [image, file] of IMAGES) {
 // The manuals' ways back typed with a drive, each once: the command line as
 // it stands in the manual, after a command of the other scan rate, and what
 // it left: its exit status and the scan rate, from EXITRC's mark.
-const FROM_FLOPPY = [...new Map(M.LANGS.flatMap((lang) => M.waysBack(M.manual(lang))).filter((w) => w.drive).map((w) => [w.typed.toUpperCase(), w])).values()];
+const FROM_FLOPPY = [
+  ...new Map(
+    M.LANGS.flatMap((lang) => M.waysBack(M.manual(lang)))
+      .filter((w) => w.drive)
+      .map((w) => [w.typed.toUpperCase(), w]),
+  ).values(),
+];
 const ways = pc.part({
   files: { 'SCRSEL.D88': path.join(RELEASE, 'scrsl160.d88') },
   steps: [
@@ -113,13 +135,20 @@ const ways = pc.part({
     ]),
   ],
 });
-test('the ways back typed as from the floppy: the D88 image in its drive, each line as the manuals give it', T, async () => {
-  assert.ok(FROM_FLOPPY.length >= 2, 'the manuals give ways back typed from the floppy');
-  assert.deepEqual([...new Set(FROM_FLOPPY.map((w) => w.drive))], [FROM_FLOPPY[0].drive], 'one drive for the floppy');
-  const r = await ways();
-  assert.ok(r.console.includes('Drive ' + FROM_FLOPPY[0].drive + ' is mounted as SCRSEL.D88'), 'the D88 image mounted');
-  FROM_FLOPPY.forEach((w, i) => {
-    const { mark } = r.execs['way' + i];
-    assert.deepEqual([mark.status, mark.khz], [0, w.rate], w.typed + ': status 0, ' + w.rate + ' kHz');
-  });
-});
+test(
+  'the ways back typed as from the floppy: the D88 image in its drive, each line as the manuals give it',
+  T,
+  async () => {
+    assert.ok(FROM_FLOPPY.length >= 2, 'the manuals give ways back typed from the floppy');
+    assert.deepEqual([...new Set(FROM_FLOPPY.map((w) => w.drive))], [FROM_FLOPPY[0].drive], 'one drive for the floppy');
+    const r = await ways();
+    assert.ok(
+      r.console.includes('Drive ' + FROM_FLOPPY[0].drive + ' is mounted as SCRSEL.D88'),
+      'the D88 image mounted',
+    );
+    FROM_FLOPPY.forEach((w, i) => {
+      const { mark } = r.execs['way' + i];
+      assert.deepEqual([mark.status, mark.khz], [0, w.rate], w.typed + ': status 0, ' + w.rate + ' kHz');
+    });
+  },
+);

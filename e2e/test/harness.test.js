@@ -24,10 +24,22 @@ test('guard refuses a build it does not recognise', () => {
     'Module.sync_sleep=function(wakeUp){}',
   ].join('');
   assert.deepEqual(guard._findGlueNames(glue), { stopUnwindExport: 'Xg', sleepImport: 'ba' });
-  for (const piece of ['_asyncify_stop_unwind=wasmExports["Xg"]', 'ba:syncSleep', 'now-Module.last_wakeup<24', 'Module.sync_sleep=function']) {
-    assert.throws(() => guard._findGlueNames(glue.replace(piece, 'x')), (e) => e instanceof guard.GuardError && /emulators 8\.4\.2/.test(e.message), piece);
+  for (const piece of [
+    '_asyncify_stop_unwind=wasmExports["Xg"]',
+    'ba:syncSleep',
+    'now-Module.last_wakeup<24',
+    'Module.sync_sleep=function',
+  ]) {
+    assert.throws(
+      () => guard._findGlueNames(glue.replace(piece, 'x')),
+      (e) => e instanceof guard.GuardError && /emulators 8\.4\.2/.test(e.message),
+      piece,
+    );
   }
-  assert.throws(() => guard._analyse(Buffer.from('not wasm at all'), { stopUnwindExport: 'Xg', sleepImport: 'ba' }), guard.GuardError);
+  assert.throws(
+    () => guard._analyse(Buffer.from('not wasm at all'), { stopUnwindExport: 'Xg', sleepImport: 'ba' }),
+    guard.GuardError,
+  );
 });
 
 // Each boot runs INT 18h AH=30h, whose retrace wait sleeps from a function
@@ -76,7 +88,11 @@ const launches = pc.part({
 test('launcher keeps stdout, stderr and exit codes byte for byte', T, async () => {
   const r = await launches();
   const all = Buffer.from(Array.from({ length: 256 }, (_, i) => i));
-  for (const [id, tail, status] of [['a', ' 2A one  two', 0x2a], ['b', ' FF', 0xff], ['c', ' 00', 0]]) {
+  for (const [id, tail, status] of [
+    ['a', ' 2A one  two', 0x2a],
+    ['b', ' FF', 0xff],
+    ['c', ' 00', 0],
+  ]) {
     const run = r.runs[id];
     assert.equal(run.status, status, id);
     assert.equal(run.termination, 0, id);
@@ -91,17 +107,34 @@ const STANDINS = [
   {
     name: 'defaults',
     load: ['TT.COM', 'B30.COM', 'XS.COM'],
-    presence: 0x5454, ttLines: 0x191e, ttDos: [29, 24], detect: '30BIOS_EXIST=1', b30Lines: 0x1a1f, b30Bx: 0x1400, limits: 0x2214, xs: 0x0000,
+    presence: 0x5454,
+    ttLines: 0x191e,
+    ttDos: [29, 24],
+    detect: '30BIOS_EXIST=1',
+    b30Lines: 0x1a1f,
+    b30Bx: 0x1400,
+    limits: 0x2214,
+    xs: 0x0000,
   },
   {
     name: 'options',
     load: ['TT.COM P=5400 L=FF01 D=1615', 'B30.COM D=2 L=0102 M=0304 X=1234', 'XS.COM P=0001'],
-    presence: 0x5400, ttLines: 0xff01, ttDos: [0x15, 0x16], detect: '30BIOS\0EXIST=0', b30Lines: 0x0102, b30Bx: 0x1234, limits: 0x0304, xs: 0x0001,
+    presence: 0x5400,
+    ttLines: 0xff01,
+    ttDos: [0x15, 0x16],
+    detect: '30BIOS\0EXIST=0',
+    b30Lines: 0x0102,
+    b30Bx: 0x1234,
+    limits: 0x0304,
+    xs: 0x0001,
   },
   {
     name: 'same text back',
     load: ['B30.COM D=0'],
-    detect: '30BIOS_EXIST=0', b30Lines: 0x1a1f, b30Bx: 0x1400, limits: 0x2214,
+    detect: '30BIOS_EXIST=0',
+    b30Lines: 0x1a1f,
+    b30Bx: 0x1400,
+    limits: 0x2214,
   },
 ];
 
@@ -148,12 +181,24 @@ test('driver stand-ins answer as configured and log what they saw', T, async () 
 
     const log = r.dumps.log;
     if (hasTT) {
-      assert.deepEqual(log.T.calls.map((e) => e.ax), [0x1800, 0x1812, 0x1805, 0x1804, 0x181e], c.name);
+      assert.deepEqual(
+        log.T.calls.map((e) => e.ax),
+        [0x1800, 0x1812, 0x1805, 0x1804, 0x181e],
+        c.name,
+      );
       assert.ok(log.T.calls.every((e) => e.bx === 0x5454));
     } else {
       assert.equal(log.T, null);
     }
-    assert.deepEqual(log.B.calls, [{ ax: 0x0b00, bx: 0xc0a3 }, { ax: 0xff05, bx: 0x1400 }, { ax: 0xff04, bx: 0x1400 }], c.name);
+    assert.deepEqual(
+      log.B.calls,
+      [
+        { ax: 0x0b00, bx: 0xc0a3 },
+        { ax: 0xff05, bx: 0x1400 },
+        { ax: 0xff04, bx: 0x1400 },
+      ],
+      c.name,
+    );
     assert.deepEqual(log.X && log.X.calls, hasXS ? [{ ax: 0x8769, bx: 0 }] : null, c.name);
   });
 });
@@ -190,7 +235,12 @@ test('machine without the extended CRT BIOS, and the work-area defaults', T, asy
 
 // The same ids in two parts ('x', and the unnamed INT's 'int1'), the second
 // on the machine as the first left it.
-const first = pc.part({ steps: [{ int: 0x18, ax: 0x3008, bx: 0x2100 }, { peek: '0060:0111', count: 3, id: 'x' }] });
+const first = pc.part({
+  steps: [
+    { int: 0x18, ax: 0x3008, bx: 0x2100 },
+    { peek: '0060:0111', count: 3, id: 'x' },
+  ],
+});
 const second = pc.part({ steps: [{ int: 0x18, ax: 0x3100 }, { int: 0x18, ax: 0x3100, id: 'x' }, { snap: 'screen' }] });
 
 test('a shared boot runs its parts in order, each with its own results', T, async () => {

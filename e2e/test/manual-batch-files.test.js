@@ -1,7 +1,7 @@
 'use strict';
 // The manuals' batch file examples in the emulated PC-98, taken from the
 // manuals' own text: each is written to C: as it stands and run at the
-// prompt, on the machines it is meant for. What it left is read back: the
+// prompt, on machines with and without what it needs. What it left is read back: the
 // scan rate, the screen mode and the lines MS-DOS keeps, from EXITRC's mark
 // of the program that ran last (its exit status among them), and the
 // screen. Then it runs once more with its output in files, so that no
@@ -20,16 +20,33 @@ const T = { timeout: 120000, skip };
 
 // Each message as far as it is fixed (a bad command's ends with the
 // argument), by its name.
-const MESSAGES = Object.fromEntries(fs.readdirSync(path.join(expect.DIR, 'messages')).map((f) => [f.replace(/\.txt$/, ''), expect.text('messages/' + f).split('%s')[0].trim()]));
+const MESSAGES = Object.fromEntries(
+  fs.readdirSync(path.join(expect.DIR, 'messages')).map((f) => [
+    f.replace(/\.txt$/, ''),
+    expect
+      .text('messages/' + f)
+      .split('%s')[0]
+      .trim(),
+  ]),
+);
 
 // The machines: what each has, and the steps that make it (the stand-ins
 // it loads; DOSBox-X sets 0000:045Ch, so a machine with the byte at 0458h
 // only is made by hand). What each example must leave on them is the
 // manual checks' table (M.BATCH_EFFECTS).
 const MACHINES = {
-  'no driver': { ttApi: false, colour256: true, steps: [] },
-  'TT-API': { ttApi: true, colour256: true, steps: ['TT.COM'] },
-  'the byte at 0458h only': { ttApi: false, colour256: false, steps: [{ poke: '0000:045C', bytes: [0] }, { poke: '0000:0458', bytes: [0x80] }] },
+  'no driver': { extended: true, ttApi: false, colour256: true, steps: [] },
+  'TT-API': { extended: true, ttApi: true, colour256: true, steps: ['TT.COM'] },
+  'the byte at 0458h only': {
+    extended: true,
+    ttApi: false,
+    colour256: false,
+    steps: [
+      { poke: '0000:045C', bytes: [0] },
+      { poke: '0000:0458', bytes: [0x80] },
+    ],
+  },
+  'no extended CRT BIOS': { extended: false, ttApi: false, colour256: false, egc: false, steps: [] },
 };
 
 const examples = M.batchFiles(M.manual('ja'));
@@ -47,6 +64,7 @@ for (const [name, body] of Object.entries(examples)) {
       const files = { 'SCRSEL.COM': SCRSEL, [name]: Buffer.from(body.join('\r\n') + '\r\n', 'latin1') };
       const r = await runDos({
         files,
+        egc: has.egc ?? true,
         exitrc: true,
         steps: [
           ...has.steps,
@@ -59,16 +77,29 @@ for (const [name, body] of Object.entries(examples)) {
       });
       const { mark } = r.execs.call;
       const got = [mark.khz, mark.mode, mark.lines, mark.status];
-      assert.deepEqual(got, [want.scan === 0x0c ? 31 : 24, want.mode, want.lines, want.status], name + ': kHz, mode, lines, exit status');
+      // refused, the display as the machine booted with it
+      const display = want.unchanged
+        ? [r.boot.khz, r.boot.mode, r.boot.lines]
+        : [want.scan === 0x0c ? 31 : 24, want.mode, want.lines];
+      assert.deepEqual(got, [...display, want.status], name + ': kHz, mode, lines, exit status');
 
       // a message it should show may be gone, cleared by the command after it
       const shown = Object.keys(MESSAGES).filter((m) => r.snaps.screen.text.includes(MESSAGES[m]));
-      assert.deepEqual(shown.filter((m) => !want.messages.includes(m)), [], name + ' shows no other message:\n' + r.snaps.screen.text);
+      assert.deepEqual(
+        shown.filter((m) => !want.messages.includes(m)),
+        [],
+        name + ' shows no other message:\n' + r.snaps.screen.text,
+      );
       const out = r.runs.bat;
       const errors = Buffer.concat(want.messages.map((m) => expect.dos('messages/' + m + '.txt')));
-      assert.deepEqual(out.stderr, errors, name + ' writes its messages and nothing else to standard error: ' + expect.decodeCp932(out.stderr));
+      assert.deepEqual(
+        out.stderr,
+        errors,
+        name + ' writes its messages and nothing else to standard error: ' + expect.decodeCp932(out.stderr),
+      );
       const echoed = expect.decodeCp932(out.stdout);
-      for (const m of Object.values(MESSAGES)) assert.ok(!echoed.includes(m), name + ' writes ' + m + ' to standard output');
+      for (const m of Object.values(MESSAGES))
+        assert.ok(!echoed.includes(m), name + ' writes ' + m + ' to standard output');
     });
   }
 }

@@ -38,17 +38,28 @@ function want(c, before, { bios, tt }) {
 for (const bios of [true, false]) {
   for (const tt of [false, true]) {
     for (const khz31 of [false, true]) {
-      const name = (khz31 ? '31' : '24') + ' kHz boot, ' + (bios ? 'extended CRT BIOS' : 'no extended CRT BIOS') + (tt ? ', TT-API stand-in' : '');
+      const name =
+        (khz31 ? '31' : '24') +
+        ' kHz boot, ' +
+        (bios ? 'extended CRT BIOS' : 'no extended CRT BIOS') +
+        (tt ? ', TT-API stand-in' : '');
       test('scan rate and text lines of every command: ' + name, { skip, timeout: 180000 }, async () => {
         const r = await runDos({
           egc: bios,
           khz31,
           exitrc: true,
           files: { 'SCRSEL.COM': SCRSEL },
-          steps: [...(tt ? ['TT.COM > NUL'] : []), ...ORDER.map((c, i) => ({ exec: 'SCRSEL.COM', args: c.letter, id: String(i) }))],
+          steps: [
+            ...(tt ? ['TT.COM > NUL'] : []),
+            ...ORDER.map((c, i) => ({ exec: 'SCRSEL.COM', args: c.letter, id: String(i) })),
+          ],
         });
         // MS-DOS keeps the function-key row at boot: 24 lines of text
-        assert.deepEqual(r.boot, { status: null, khz: khz31 ? 31 : 24, mode: bios ? 0x11 : null, lines: 24 }, 'at boot');
+        assert.deepEqual(
+          r.boot,
+          { status: null, khz: khz31 ? 31 : 24, mode: bios ? 0x11 : null, lines: 24 },
+          'at boot',
+        );
         let before = r.boot;
         const got = [];
         const expected = [];

@@ -30,7 +30,14 @@ const BAD = ['nn', 'a', '1', '-t v', '/v', 'vv -t', '""'];
 const HIGH = Buffer.concat([Buffer.from('RUN.COM RH SCRSEL.COM '), Buffer.from([0xb1]), Buffer.from('\r\n')]);
 const helpRuns = plainPC.part({
   files: { 'HIGH.BAT': HIGH },
-  steps: [run('', 'none'), run('?', 'q'), run('_', 'u'), run('? -t /V x', 'sw'), ...BAD.map((a, i) => run(a, 'bad' + i)), 'call HIGH.BAT'],
+  steps: [
+    run('', 'none'),
+    run('?', 'q'),
+    run('_', 'u'),
+    run('? -t /V x', 'sw'),
+    ...BAD.map((a, i) => run(a, 'bad' + i)),
+    'call HIGH.BAT',
+  ],
   outputs: ['RH.RC', 'RH.OUT', 'RH.ERR'],
 });
 
@@ -49,7 +56,11 @@ test('help screen, bad commands', T, async () => {
   });
   assert.equal(r.files['RH.RC'][0], 1);
   assert.equal(r.files['RH.OUT'].length, 0);
-  assert.deepEqual(r.files['RH.ERR'], dosBytes('messages/bad-command.txt', Buffer.from([0xb1])), 'the byte B1h as typed');
+  assert.deepEqual(
+    r.files['RH.ERR'],
+    dosBytes('messages/bad-command.txt', Buffer.from([0xb1])),
+    'the byte B1h as typed',
+  );
 });
 
 const REPORT = [run('i', 'i'), { dump: 'log' }];
@@ -57,12 +68,18 @@ const REPORT = [run('i', 'i'), { dump: 'log' }];
 // "# dosbox-x:" line in their state file, tests/expect/README.md): one
 // booted at 24 kHz without stand-ins is reported on the shared boot of its
 // kind, any other boots afresh and loads its stand-ins first.
-const REPORT_MACHINES = expect.reportMachines().filter((m) => m.dosboxX).map(({ name, report, dosboxX: { egc, khz31, standIns } }) => ({
-  name,
-  report,
-  label: [name, ...standIns].join(' '),
-  run: standIns.length || khz31 ? () => boot({ egc, khz31, steps: [...standIns, ...REPORT] }) : (egc ? plainPC : noExtPC).part({ steps: REPORT }),
-}));
+const REPORT_MACHINES = expect
+  .reportMachines()
+  .filter((m) => m.dosboxX)
+  .map(({ name, report, dosboxX: { egc, khz31, standIns } }) => ({
+    name,
+    report,
+    label: [name, ...standIns].join(' '),
+    run:
+      standIns.length || khz31
+        ? () => boot({ egc, khz31, steps: [...standIns, ...REPORT] })
+        : (egc ? plainPC : noExtPC).part({ steps: REPORT }),
+  }));
 
 // Each driver alone, all three, a 30BIOS that only cuts the text short,
 // and stand-ins that do not answer as the drivers would.
@@ -76,11 +93,24 @@ test('report on each DOSBox-X machine of the expected reports', T, async () => {
     by[m.name] = r;
   });
   const log = by['dosbox-x-stand-ins'].dumps.log;
-  assert.deepEqual(log.T.calls.map((c) => c.ax), [0x1800, 0x1800, 0x1812]);
-  assert.deepEqual(log.B.calls, [{ ax: 0x0b00, bx: 0xc0a3 }, { ax: 0xff05, bx: 0x1400 }, { ax: 0xff04, bx: 0x1400 }]);
-  assert.deepEqual(log.X.calls.map((c) => c.ax), [0x8769]);
+  assert.deepEqual(
+    log.T.calls.map((c) => c.ax),
+    [0x1800, 0x1800, 0x1812],
+  );
+  assert.deepEqual(log.B.calls, [
+    { ax: 0x0b00, bx: 0xc0a3 },
+    { ax: 0xff05, bx: 0x1400 },
+    { ax: 0xff04, bx: 0x1400 },
+  ]);
+  assert.deepEqual(
+    log.X.calls.map((c) => c.ax),
+    [0x8769],
+  );
   // the limits query goes in with BX as the count query left it
-  assert.deepEqual(by['dosbox-x-30bios-cut-short'].dumps.log.B.calls.slice(1), [{ ax: 0xff05, bx: 0x1400 }, { ax: 0xff04, bx: 0xbeef }]);
+  assert.deepEqual(by['dosbox-x-30bios-cut-short'].dumps.log.B.calls.slice(1), [
+    { ax: 0xff05, bx: 0x1400 },
+    { ax: 0xff04, bx: 0xbeef },
+  ]);
 });
 
 // from the machine as booted: mode 11h
@@ -140,14 +170,21 @@ const WITHOUT_TT = { n: 0, h: 0, t: 1, u: 1, m: 0, o: 0, w: 0, v: 0, x: 0 };
 
 // Each from 640x480 (v -v: 30 lines by our own bytes), so that the
 // 25-line commands rewrite the DOS bytes themselves.
-const withoutTT = plainPC.part({ steps: MODES.flatMap((m) => [run('v -v', 'pre' + m), run(m, m), { peek: '0060:0111', count: 3, id: 'p' + m }]) });
+const withoutTT = plainPC.part({
+  steps: MODES.flatMap((m) => [run('v -v', 'pre' + m), run(m, m), { peek: '0060:0111', count: 3, id: 'p' + m }]),
+});
 
 test('mode commands with and without TT-API', T, async () => {
   // a row for every mode command of the help screen
   assert.deepEqual(Object.keys(WITHOUT_TT).sort(), [...MODES].sort());
-  assert.deepEqual(MODES.filter((m) => !WITH_TT.some(([args]) => args === m)), []);
+  assert.deepEqual(
+    MODES.filter((m) => !WITH_TT.some(([args]) => args === m)),
+    [],
+  );
   const withTT = ['TT.COM D=' + (STD * 256 + WIDE).toString(16).toUpperCase(), { dump: 'start' }];
-  WITH_TT.forEach(([args], i) => withTT.push(run(args, 'c' + i), { dump: 'd' + i }, { peek: '0060:0111', count: 3, id: 'p' + i }));
+  WITH_TT.forEach(([args], i) =>
+    withTT.push(run(args, 'c' + i), { dump: 'd' + i }, { peek: '0060:0111', count: 3, id: 'p' + i }),
+  );
   const [tt, none] = await Promise.all([boot({ steps: withTT }), withoutTT()]);
 
   let seen = 0;
@@ -169,7 +206,9 @@ test('mode commands with and without TT-API', T, async () => {
   }
 });
 
-const noExtModes = noExtPC.part({ steps: ['TT.COM', ...MODES.flatMap((m) => [run(m, m), { dump: 'log' + m }]), { snap: 'end' }] });
+const noExtModes = noExtPC.part({
+  steps: ['TT.COM', ...MODES.flatMap((m) => [run(m, m), { dump: 'log' + m }]), { snap: 'end' }],
+});
 
 test('every mode command without the extended CRT BIOS', T, async () => {
   const r = await noExtModes();

@@ -35,51 +35,70 @@ const CASES = [
   ['v', [640, 480], 29],
 ];
 
-test('with the TT stand-in the last row MS-DOS writes is on the screen after t, u and v; n and h give 25 rows back', { skip, timeout: 120000 }, async () => {
-  const steps = ['TT.COM', 'cls', 'type LAST.TXT', { snap: 'ref' }];
-  for (const [cmd] of CASES) steps.push('cls', { exec: 'SCRSEL.COM', args: cmd, id: 'run ' + cmd }, 'type FORTY.TXT', { snap: cmd });
-  const r = await runDos({
-    files: { 'SCRSEL.COM': SCRSEL, 'FORTY.TXT': Buffer.from(FORTY), 'LAST.TXT': Buffer.from('line 40\r\n' + PROMPT) },
-    steps,
-  });
-  // the same two lines at the top of a 25-row screen, as DOSBox-X draws them
-  const ref = r.snaps.ref;
-  assert.deepEqual(ref.text.split('\n').slice(0, 2), ['line 40', PROMPT]);
+test(
+  'with the TT stand-in the last row MS-DOS writes is on the screen after t, u and v; n and h give 25 rows back',
+  { skip, timeout: 120000 },
+  async () => {
+    const steps = ['TT.COM', 'cls', 'type LAST.TXT', { snap: 'ref' }];
+    for (const [cmd] of CASES)
+      steps.push('cls', { exec: 'SCRSEL.COM', args: cmd, id: 'run ' + cmd }, 'type FORTY.TXT', { snap: cmd });
+    const r = await runDos({
+      files: { 'SCRSEL.COM': SCRSEL, 'FORTY.TXT': Buffer.from(FORTY), 'LAST.TXT': Buffer.from('line 40\r\n' + PROMPT) },
+      steps,
+    });
+    // the same two lines at the top of a 25-row screen, as DOSBox-X draws them
+    const ref = r.snaps.ref;
+    assert.deepEqual(ref.text.split('\n').slice(0, 2), ['line 40', PROMPT]);
 
-  for (const [cmd, frame, last] of CASES) {
-    const snap = r.snaps[cmd];
-    assert.deepEqual(r.execs['run ' + cmd], { status: 0, termination: 0 }, cmd);
-    assert.equal(snap.lastLine, last, cmd + ': the MS-DOS last-line byte');
-    assert.deepEqual(snap.text.split('\n').slice(last - 1, last + 1), ['line 40', PROMPT], cmd + ': text VRAM');
-    assert.deepEqual([snap.width, snap.height], frame, cmd);
-    assert.ok(sameCells(ref, 0, snap, last - 1, 80), cmd + ': "line 40" on the screen, in row ' + (last - 1));
-    // the cursor after the prompt blinks: the prompt's own cells only
-    assert.ok(sameCells(ref, 1, snap, last, PROMPT.length), cmd + ': the prompt on the screen, in row ' + last);
-  }
-});
+    for (const [cmd, frame, last] of CASES) {
+      const snap = r.snaps[cmd];
+      assert.deepEqual(r.execs['run ' + cmd], { status: 0, termination: 0 }, cmd);
+      assert.equal(snap.lastLine, last, cmd + ': the MS-DOS last-line byte');
+      assert.deepEqual(snap.text.split('\n').slice(last - 1, last + 1), ['line 40', PROMPT], cmd + ': text VRAM');
+      assert.deepEqual([snap.width, snap.height], frame, cmd);
+      assert.ok(sameCells(ref, 0, snap, last - 1, 80), cmd + ': "line 40" on the screen, in row ' + (last - 1));
+      // the cursor after the prompt blinks: the prompt's own cells only
+      assert.ok(sameCells(ref, 1, snap, last, PROMPT.length), cmd + ': the prompt on the screen, in row ' + last);
+    }
+  },
+);
 
 const ESC = '\x1b';
 const labelRows = (snap) => keyLabelRows(snap.attrVram);
 
-test('with the TT stand-in no function-key label stays above the bottom row after t, u and v and a report, and 40 lines scroll only text', { skip, timeout: 120000 }, async () => {
-  // MS-DOS shows its row again before each command (ESC [>1h hides it, ESC [>1l shows it)
-  const KEYS = Buffer.from(ESC + '[>1h' + ESC + '[>1l');
-  const steps = ['TT.COM'];
-  for (const cmd of ['t', 'u', 'v']) {
-    steps.push('cls', 'type KEYS.TXT', { snap: 'keys ' + cmd }, { exec: 'SCRSEL.COM', args: cmd, id: 'run ' + cmd }, { exec: 'SCRSEL.COM', args: 'i' }, { snap: cmd });
-    steps.push({ peek: '0060:0111', id: 'flag ' + cmd }, 'type FORTY.TXT', { snap: cmd + ' 40' });
-  }
-  const r = await runDos({ files: { 'SCRSEL.COM': SCRSEL, 'KEYS.TXT': KEYS, 'FORTY.TXT': Buffer.from(FORTY) }, steps });
-  for (const cmd of ['t', 'u', 'v']) {
-    assert.deepEqual(labelRows(r.snaps['keys ' + cmd]), [24], cmd + ': the labels on row 25 before it');
-    assert.equal(r.execs['run ' + cmd].status, 0, cmd);
-    const report = r.snaps[cmd];
-    assert.equal(report.lastLine, 29, cmd);
-    assert.deepEqual(labelRows(report), [], cmd + ', then i: no key label on the screen:\n' + report.text);
-    assert.equal(r.peeks['flag ' + cmd][0], 0, cmd + ': MS-DOS has no function-key row (0060:0111h)');
-    const scrolled = r.snaps[cmd + ' 40'];
-    assert.deepEqual(labelRows(scrolled), [], cmd + ', 40 lines: no key label');
-    const want = [...Array.from({ length: 29 }, (_, i) => 'line ' + (i + 12)), PROMPT];
-    assert.deepEqual(scrolled.text.split('\n').slice(0, 30), want, cmd + ', 40 lines: only text');
-  }
-});
+test(
+  'with the TT stand-in no function-key label stays above the bottom row after t, u and v and a report, and 40 lines scroll only text',
+  { skip, timeout: 120000 },
+  async () => {
+    // MS-DOS shows its row again before each command (ESC [>1h hides it, ESC [>1l shows it)
+    const KEYS = Buffer.from(ESC + '[>1h' + ESC + '[>1l');
+    const steps = ['TT.COM'];
+    for (const cmd of ['t', 'u', 'v']) {
+      steps.push(
+        'cls',
+        'type KEYS.TXT',
+        { snap: 'keys ' + cmd },
+        { exec: 'SCRSEL.COM', args: cmd, id: 'run ' + cmd },
+        { exec: 'SCRSEL.COM', args: 'i' },
+        { snap: cmd },
+      );
+      steps.push({ peek: '0060:0111', id: 'flag ' + cmd }, 'type FORTY.TXT', { snap: cmd + ' 40' });
+    }
+    const r = await runDos({
+      files: { 'SCRSEL.COM': SCRSEL, 'KEYS.TXT': KEYS, 'FORTY.TXT': Buffer.from(FORTY) },
+      steps,
+    });
+    for (const cmd of ['t', 'u', 'v']) {
+      assert.deepEqual(labelRows(r.snaps['keys ' + cmd]), [24], cmd + ': the labels on row 25 before it');
+      assert.equal(r.execs['run ' + cmd].status, 0, cmd);
+      const report = r.snaps[cmd];
+      assert.equal(report.lastLine, 29, cmd);
+      assert.deepEqual(labelRows(report), [], cmd + ', then i: no key label on the screen:\n' + report.text);
+      assert.equal(r.peeks['flag ' + cmd][0], 0, cmd + ': MS-DOS has no function-key row (0060:0111h)');
+      const scrolled = r.snaps[cmd + ' 40'];
+      assert.deepEqual(labelRows(scrolled), [], cmd + ', 40 lines: no key label');
+      const want = [...Array.from({ length: 29 }, (_, i) => 'line ' + (i + 12)), PROMPT];
+      assert.deepEqual(scrolled.text.split('\n').slice(0, 30), want, cmd + ', 40 lines: only text');
+    }
+  },
+);

@@ -8,7 +8,8 @@
 #                          the total; its exit status is 0 when all passed
 #
 # COUNTER says how the part's runner reports its tests: ctest ("N% tests
-# passed, F tests failed out of T") or node ("# pass N", "# fail N"). A
+# passed, F tests failed out of T"), node ("# pass N", "# fail N") or none
+# (a check that counts no tests: its exit status alone). A
 # part that passed gets one line as it ends; one that failed gets its log
 # printed whole, then its line. Each part runs in a process group of its
 # own, with its standard input from /dev/null and TMPDIR in a scratch

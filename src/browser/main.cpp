@@ -1,5 +1,5 @@
 // The browser build's entry: one run of SCRSEL on the simulated PC-9821,
-// all in memory, for the web page (web/simulator.js calls it).
+// all in memory, for the web page (web/page/simulator.js calls it).
 //
 // In: the machine's state text (as a state file holds it; empty for the
 // default machine) and the command tail as MS-DOS passes it, split as

@@ -79,7 +79,11 @@ function dosboxSetup(stateText, label) {
   const found = stateText.split('\n').filter((l) => /^#\s*dosbox-x:/.test(l));
   if (found.length === 0) return null;
   if (found.length > 1) throw new Error(label + ': more than one "# dosbox-x:" line');
-  const items = found[0].replace(/^#\s*dosbox-x:/, '').split(',').map((i) => i.trim()).filter((i) => i !== '');
+  const items = found[0]
+    .replace(/^#\s*dosbox-x:/, '')
+    .split(',')
+    .map((i) => i.trim())
+    .filter((i) => i !== '');
   const setup = { egc: true, khz31: false, standIns: [] };
   for (const item of items) {
     if (item === 'egc=false') setup.egc = false;
@@ -112,7 +116,14 @@ function helpCommands() {
     if (!m) break;
     const g = MODE_LINE.exec(m[2]);
     if (!g && m[2].startsWith('Graphics ')) throw new Error('help.txt: a mode line of another form: ' + line);
-    const mode = g && { width: Number(g[1]), height: Number(g[2]), colours: g[3] === '256 colors' ? 256 : 16, lines: Number(g[4]), byDriver: g[5] === 'n', khz: Number(g[6]) };
+    const mode = g && {
+      width: Number(g[1]),
+      height: Number(g[2]),
+      colours: g[3] === '256 colors' ? 256 : 16,
+      lines: Number(g[4]),
+      byDriver: g[5] === 'n',
+      khz: Number(g[6]),
+    };
     commands.push({ letter: m[1], text: m[2], mode });
   }
   return commands;
@@ -120,6 +131,22 @@ function helpCommands() {
 
 // The letters of the commands that set a display mode, in the help
 // screen's order.
-const modeCommands = () => helpCommands().filter((c) => c.mode).map((c) => c.letter);
+const modeCommands = () =>
+  helpCommands()
+    .filter((c) => c.mode)
+    .map((c) => c.letter);
 
-module.exports = { DIR, text, lines, toCp932, decodeCp932, crlf, fill, cp932, dos, reportMachines, helpCommands, modeCommands };
+module.exports = {
+  DIR,
+  text,
+  lines,
+  toCp932,
+  decodeCp932,
+  crlf,
+  fill,
+  cp932,
+  dos,
+  reportMachines,
+  helpCommands,
+  modeCommands,
+};

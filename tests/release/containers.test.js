@@ -29,7 +29,8 @@ const ALL = [...NAMES, ...['lzh', 'zip', 'hdm', 'fdi', 'd88'].map((ext) => STEM 
 const read = (name) => fs.readFileSync(path.join(DIR, name));
 const files = () => Object.fromEntries(NAMES.map((n) => [n, read(n)]));
 // The release takes its time from the last commit.
-const epoch = () => Number(process.env.SOURCE_DATE_EPOCH || execFileSync('git', ['-C', ROOT, 'log', '-1', '--format=%ct']).toString());
+const epoch = () =>
+  Number(process.env.SOURCE_DATE_EPOCH || execFileSync('git', ['-C', ROOT, 'log', '-1', '--format=%ct']).toString());
 
 test('the folder holds the release files and their checksums', () => {
   assert.deepEqual(fs.readdirSync(DIR).sort(), [...ALL, 'SHA256SUMS'].sort());
@@ -74,7 +75,11 @@ test('HDM: a 2HD FAT12 image holding the three files', () => {
   const [label, ...rest] = entries;
   assert.deepEqual([label.name, label.ext, label.attr], ['SCRSEL', '', 0x08], 'volume label first');
   const want = files();
-  assert.deepEqual(rest.map((e) => e.name + '.' + e.ext), NAMES, 'the files, 8.3 names, no long-name entries');
+  assert.deepEqual(
+    rest.map((e) => e.name + '.' + e.ext),
+    NAMES,
+    'the files, 8.3 names, no long-name entries',
+  );
   for (const e of rest) {
     const name = e.name + '.' + e.ext;
     assert.equal(e.attr, 0x20, name);
@@ -86,8 +91,15 @@ test('HDM: a 2HD FAT12 image holding the three files', () => {
 test('FDI: the 4096-byte header, then the HDM image', () => {
   const fdi = read(STEM + '.fdi');
   const fields = [0, 0x90, 4096, 1261568, 1024, 8, 2, 77];
-  assert.deepEqual(fields.map((_, i) => fdi.readUInt32LE(i * 4)), fields, 'reserved, 2HD, header, data, sector, sectors, heads, cylinders');
-  assert.ok(fdi.subarray(32, 4096).every((b) => b === 0), 'zeros to the end of the header');
+  assert.deepEqual(
+    fields.map((_, i) => fdi.readUInt32LE(i * 4)),
+    fields,
+    'reserved, 2HD, header, data, sector, sectors, heads, cylinders',
+  );
+  assert.ok(
+    fdi.subarray(32, 4096).every((b) => b === 0),
+    'zeros to the end of the header',
+  );
   assert.deepEqual(fdi.subarray(4096), read(STEM + '.hdm'));
 });
 
@@ -96,20 +108,44 @@ test('FDI: the 4096-byte header, then the HDM image', () => {
 test('D88: the HDM image, sector by sector, behind a 2HD header', () => {
   const img = read(STEM + '.d88');
   const disk = d88(img);
-  assert.deepEqual([disk.name, disk.writeProtect, disk.media, disk.size], ['SCRSEL', 0, 0x20, img.length], 'name, writable, 2HD, the file\'s size');
-  assert.ok(disk.reserved.every((b) => b === 0), 'reserved bytes zero');
-  assert.deepEqual(disk.tracks.map((t) => t.index), [...Array(154).keys()], 'one track offset for each of the 154 tracks, none after');
+  assert.deepEqual(
+    [disk.name, disk.writeProtect, disk.media, disk.size],
+    ['SCRSEL', 0, 0x20, img.length],
+    "name, writable, 2HD, the file's size",
+  );
+  assert.ok(
+    disk.reserved.every((b) => b === 0),
+    'reserved bytes zero',
+  );
+  assert.deepEqual(
+    disk.tracks.map((t) => t.index),
+    [...Array(154).keys()],
+    'one track offset for each of the 154 tracks, none after',
+  );
   assert.equal(disk.tracks[0].at, 0x2b0, 'the first track right after the header');
-  disk.tracks.forEach((t, i) => assert.equal(t.end, disk.tracks[i + 1]?.at ?? img.length, 'track ' + i + ' ends where the next begins'));
+  disk.tracks.forEach((t, i) =>
+    assert.equal(t.end, disk.tracks[i + 1]?.at ?? img.length, 'track ' + i + ' ends where the next begins'),
+  );
   const hdm = read(STEM + '.hdm');
   const data = [];
   for (const t of disk.tracks) {
     const [c, h] = [t.index >> 1, t.index & 1];
     const where = 'cylinder ' + c + ' head ' + h;
-    assert.deepEqual(t.sectors.map((s) => [s.c, s.h, s.r, s.n]), [1, 2, 3, 4, 5, 6, 7, 8].map((r) => [c, h, r, 3]), where + ': sectors 1 to 8 of 1024 bytes');
+    assert.deepEqual(
+      t.sectors.map((s) => [s.c, s.h, s.r, s.n]),
+      [1, 2, 3, 4, 5, 6, 7, 8].map((r) => [c, h, r, 3]),
+      where + ': sectors 1 to 8 of 1024 bytes',
+    );
     for (const s of t.sectors) {
-      assert.deepEqual([s.count, s.density, s.deleted, s.status, s.length], [8, 0, 0, 0, 1024], where + ' sector ' + s.r);
-      assert.ok(s.reserved.every((b) => b === 0), where + ' sector ' + s.r + ': reserved bytes zero');
+      assert.deepEqual(
+        [s.count, s.density, s.deleted, s.status, s.length],
+        [8, 0, 0, 0, 1024],
+        where + ' sector ' + s.r,
+      );
+      assert.ok(
+        s.reserved.every((b) => b === 0),
+        where + ' sector ' + s.r + ': reserved bytes zero',
+      );
       data.push(s.data);
     }
   }
@@ -120,7 +156,10 @@ test('ZIP: the three files, stored whole, at the commit time', () => {
   const { date, time } = dosTime(epoch());
   const want = files();
   const entries = zipEntries(read(STEM + '.zip'));
-  assert.deepEqual(entries.map((e) => e.name), NAMES);
+  assert.deepEqual(
+    entries.map((e) => e.name),
+    NAMES,
+  );
   for (const e of entries) {
     assert.deepEqual(e.data, want[e.name], e.name);
     assert.equal(e.crc, require('zlib').crc32(e.data), e.name);
@@ -133,7 +172,10 @@ test('LZH: lh5 members with upper-case 8.3 names; lhasa lists and unpacks the sa
   const { date, time } = dosTime(epoch());
   const want = files();
   const headers = lzhHeaders(lzh);
-  assert.deepEqual(headers.map((h) => h.name), NAMES);
+  assert.deepEqual(
+    headers.map((h) => h.name),
+    NAMES,
+  );
   for (const h of headers) {
     assert.deepEqual([h.method, h.level, h.checksumOk], ['-lh5-', 1, true], h.name);
     assert.deepEqual([h.size, h.crc16], [want[h.name].length, crc16(want[h.name])], h.name);
@@ -143,8 +185,15 @@ test('LZH: lh5 members with upper-case 8.3 names; lhasa lists and unpacks the sa
   // lhasa shows MS-DOS names in lower case, as LHa for UNIX does.
   const archive = path.join(DIR, STEM + '.lzh');
   const listing = execFileSync('lhasa', ['v', archive]).toString();
-  const rows = listing.split('\n').filter((l) => /-lh5-/.test(l)).map((l) => l.trim().split(/\s+/));
-  assert.deepEqual(rows.map((r) => r[r.length - 1]), NAMES.map((n) => n.toLowerCase()), listing);
+  const rows = listing
+    .split('\n')
+    .filter((l) => /-lh5-/.test(l))
+    .map((l) => l.trim().split(/\s+/));
+  assert.deepEqual(
+    rows.map((r) => r[r.length - 1]),
+    NAMES.map((n) => n.toLowerCase()),
+    listing,
+  );
   execFileSync('lhasa', ['tq', archive]);
   const out = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-lzh-'));
   try {
@@ -183,7 +232,10 @@ test('manuals: CP932, CR LF, at most 78 columns, the sources converted', () => {
     assert.ok(text.includes('\r\n  ' + BANNER.replace(/^SCRSEL /, '') + ' '), name + ': the history names the version');
     const licence = fs.readFileSync(path.join(ROOT, 'LICENSE'), 'utf8');
     assert.ok(text.includes(/^Copyright .*$/m.exec(licence)[0] + '\r\n'), name + ' names the authors, as LICENSE does');
-    assert.ok(text.includes(licence.slice(licence.indexOf('Permission')).replace(/\n/g, '\r\n')), name + ' holds the MIT licence');
+    assert.ok(
+      text.includes(licence.slice(licence.indexOf('Permission')).replace(/\n/g, '\r\n')),
+      name + ' holds the MIT licence',
+    );
   }
 });
 
@@ -210,7 +262,10 @@ test('manuals: the install example copies from the floppy, and MORE reads the ma
         assert.fail(where + ': a command that this test does not know');
       }
     }
-    assert.ok(copied.some((t) => t.includes('\\SCRSEL.COM ')), lang + '.txt shows how to copy SCRSEL.COM');
+    assert.ok(
+      copied.some((t) => t.includes('\\SCRSEL.COM ')),
+      lang + '.txt shows how to copy SCRSEL.COM',
+    );
     assert.equal(reads.length, 1, lang + '.txt shows how to read it');
     return copied;
   });
@@ -226,7 +281,11 @@ const FACTS = expect.helpCommands().map(({ letter, mode }) => {
   if (!mode) return [letter, [], []];
   const { width: gx, height: gy, lines } = mode;
   const colours = mode.colours === 256 ? '256' : '8/16';
-  return [letter, [`${gx}×${gy}`, `${colours}色`, `80×${lines}`, `${mode.khz}kHz`], [`${gx}x${gy}`, `${colours}colours`, `80x${lines}`, `${mode.khz}kHz`]];
+  return [
+    letter,
+    [`${gx}×${gy}`, `${colours}色`, `80×${lines}`, `${mode.khz}kHz`],
+    [`${gx}x${gy}`, `${colours}colours`, `80x${lines}`, `${mode.khz}kHz`],
+  ];
 });
 const MENTIONS = [...FACTS, ...['-T', '-t', '-V', '-v'].map((sw) => [sw, ['TT-API'], ['TT-API']])];
 
@@ -249,7 +308,8 @@ test('manuals: every command and switch, with what it does', () => {
     for (const [word, ...facts] of MENTIONS) {
       const found = entry(text, word);
       assert.ok(found, name + ' has a line for ' + word);
-      for (const fact of facts[i]) assert.ok(bare(found).includes(fact), name + ' ' + word + ' says ' + fact + ':\n' + found);
+      for (const fact of facts[i])
+        assert.ok(bare(found).includes(fact), name + ' ' + word + ' says ' + fact + ':\n' + found);
     }
   });
 });
@@ -261,7 +321,12 @@ test('manuals: every command and switch, with what it does', () => {
 // ending that all share, so those parts are quoted; SCRSEL.COM holds the
 // names whole.
 function programTexts() {
-  const files = ['report', 'messages'].flatMap((dir) => fs.readdirSync(path.join(expect.DIR, dir)).filter((f) => f.endsWith('.txt')).map((f) => dir + '/' + f));
+  const files = ['report', 'messages'].flatMap((dir) =>
+    fs
+      .readdirSync(path.join(expect.DIR, dir))
+      .filter((f) => f.endsWith('.txt'))
+      .map((f) => dir + '/' + f),
+  );
   const pieces = new Set();
   const names = new Set();
   for (const line of files.flatMap(expect.lines)) {
@@ -278,7 +343,7 @@ function programTexts() {
   return { held: [...quoted, ...names], quoted };
 }
 
-test('both manuals quote the program\'s own texts', () => {
+test("both manuals quote the program's own texts", () => {
   const com = read('SCRSEL.COM');
   const { held, quoted } = programTexts();
   for (const t of held) assert.ok(com.includes(expect.toCp932(t)), 'SCRSEL.COM holds ' + t);

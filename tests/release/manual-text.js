@@ -2,9 +2,10 @@
 // Reads the manuals' sources (docs/manual/*.txt) by the conventions they
 // are written in, so that the tests check what the user reads: output
 // samples, quoted program texts, batch file examples, the ways back from a
-// dark screen, the table of commands by scan rate, the table of monitors,
-// the install example, the examples of switches and the chapters. docs/manual/README.md names the
-// conventions.
+// dark screen and where one stands alone, the lines to type at the prompt,
+// the table of commands by scan rate, the table of monitors, the install
+// example, the examples of switches and the chapters. docs/manual/README.md
+// names the conventions.
 
 const fs = require('fs');
 const path = require('path');
@@ -59,16 +60,77 @@ function batchFiles(text) {
 // The ways back: "SCRSEL X Enter", for the scan rate named last before it
 // on its line ("24kHz", "24 kHz"); "B:SCRSEL X Enter" types it with the
 // drive that SCRSEL was started from.
+const WAY_BACK = /(?:\b([A-Z]):)?SCRSEL ([A-Za-z]) Enter/g;
 function waysBack(text) {
   const out = [];
   lines(text).forEach((l, i) => {
-    for (const m of l.matchAll(/(?:\b([A-Z]):)?SCRSEL ([A-Za-z]) Enter/g)) {
+    for (const m of l.matchAll(WAY_BACK)) {
       const rates = [...l.slice(0, m.index).matchAll(/\b(24|31) ?kHz/g)];
       const rate = rates.length ? Number(rates[rates.length - 1][1]) : null;
       out.push({ line: i + 1, letter: m[2], rate, drive: m[1] || null, typed: m[0].replace(/ Enter$/, '') });
     }
   });
   return out;
+}
+
+// The sentences of the prose, each with the line it starts on: a sentence
+// runs across the lines of its paragraph and ends with "。", or with "."
+// before a space.
+function sentences(text) {
+  const out = [];
+  let start = 0;
+  let words = '';
+  const end = () => {
+    if (words.trim()) out.push({ line: start, text: words.trim() });
+    words = '';
+  };
+  lines(text).forEach((l, i) => {
+    if (l.trim() === '') return end();
+    // a Japanese line ends where the next one goes on, without a space
+    const piece = l.trim();
+    if (!words.trim()) start = i + 1;
+    words += (/[\x00-\x7f]$/.test(words) || /^[\x00-\x7f]/.test(piece) ? ' ' : '') + piece;
+    for (let at; (at = words.search(/。|\.(?= )/)) >= 0;) {
+      const rest = words.slice(at + 1);
+      words = words.slice(0, at + 1);
+      end();
+      words = rest;
+      start = i + 1;
+    }
+  });
+  end();
+  return out;
+}
+
+// The pointer to the ways back on the first screen, for a sentence that
+// gives none itself.
+const TO_THE_TABLE = /冒頭の表|the table at the top/;
+
+// The sentences where a way back stands alone: one typed from the PATH
+// ("SCRSEL H Enter") without the same typed from the floppy
+// ("B:SCRSEL H Enter") or the pointer to the first screen's table beside
+// it, and a call to go back to a scan rate ("31kHz に戻して", "go back to
+// 31 kHz") with neither a way back nor the pointer. A user who started
+// SCRSEL from the floppy gets "Bad command or filename" from the PATH form.
+function waysBackAlone(text) {
+  const out = [];
+  for (const s of sentences(text)) {
+    if (TO_THE_TABLE.test(s.text)) continue;
+    const ways = [...s.text.matchAll(WAY_BACK)];
+    for (const m of ways) {
+      const floppy = ways.some((w) => w[1] && w[2].toUpperCase() === m[2].toUpperCase());
+      if (!m[1] && !floppy) out.push({ line: s.line, what: m[0] + ' without its floppy form', text: s.text });
+    }
+    if (!ways.length && /(24|31) ?kHz に ?戻|back to (24|31) kHz/.test(s.text))
+      out.push({ line: s.line, what: 'a way back without the commands', text: s.text });
+  }
+  return out;
+}
+
+// The lines to type at the prompt that a manual gives, indented six spaces
+// under a line that names them: "      PROMPT ...".
+function promptLines(text) {
+  return lines(text).flatMap((l, i) => (/^ {6}PROMPT /.test(l) ? [{ line: i + 1, text: l.slice(6) }] : []));
 }
 
 // The table of commands by scan rate: "  n   24kHz   needs ...".
@@ -109,13 +171,19 @@ function prompts(text) {
   });
 }
 
-// The examples of switches: "  例  SCRSEL v -t      SCRSEL x -V -t", the
-// command lines three spaces or more apart ("  Examples   ..." in English).
+// The examples of switches: "  例  SCRSEL v -t      what it does", and
+// below it more command lines, each with what it does two spaces or more to
+// its right ("  Examples   ..." in English).
 function switchExamples(text) {
-  return lines(text).flatMap((l) => {
-    const m = /^ {2}(?:例|Examples) {2,}(SCRSEL .*)$/.exec(l);
-    return m ? m[1].split(/ {3,}/) : [];
-  });
+  const ls = lines(text);
+  const first = ls.findIndex((l) => /^ {2}(?:例|Examples) {2,}SCRSEL /.test(l));
+  if (first < 0) return [];
+  const out = [];
+  for (let i = first; i < ls.length && ls[i].trim() !== ''; i++) {
+    const m = /^(?: {2}(?:例|Examples))? +(SCRSEL(?: \S+)+?)(?: {2,}\S|$)/.exec(ls[i]);
+    if (m) out.push(m[1]);
+  }
+  return out;
 }
 
 // The chapters: their headings ("■ 2. 最初に: ...", or "2. First: ..."
@@ -124,7 +192,8 @@ function switchExamples(text) {
 // "(section 11)").
 function chapters(text) {
   const ls = lines(text);
-  const heading = (l, i) => /^■ (\d+)\. (\S.*)$/.exec(l) || (/^-+$/.test(ls[i + 1] || '') && /^(\d+)\. (\S.*)$/.exec(l));
+  const heading = (l, i) =>
+    /^■ (\d+)\. (\S.*)$/.exec(l) || (/^-+$/.test(ls[i + 1] || '') && /^(\d+)\. (\S.*)$/.exec(l));
   const first = ls.findIndex(heading);
   const headings = ls.flatMap((l, i) => {
     const m = heading(l, i);
@@ -143,17 +212,31 @@ function chapters(text) {
   return { headings, contents, refs };
 }
 
-// What each batch file example of the manuals must leave on a machine with
-// the extended CRT BIOS, by what else the machine has (ttApi: TT-API is
+// What each batch file example of the manuals must leave on a machine, by
+// what the machine has (extended: the extended CRT BIOS; ttApi: TT-API is
 // resident; colour256: 0000:045Ch is nonzero, so that m and o run): the
 // scan mode (08h 24 kHz, 0Ch 31 kHz), the screen mode byte, the colours,
 // the text lines, the exit status and the messages it shows, by their
-// names in tests/expect/messages/. The host checks and the DOSBox-X runs
+// names in tests/expect/messages/; on a machine that refuses every command,
+// unchanged: the display as it was. The host checks and the DOSBox-X runs
 // both hold the examples to it.
 const BATCH_EFFECTS = {
-  'AUTOEXEC.BAT': () => ({ scan: 0x0c, mode: 0x21, colours: 16, lines: 25, status: 0, messages: [] }),
-  // o, or h where o is refused
-  '31KHZ256.BAT': ({ colour256 }) => ({ scan: 0x0c, mode: 0x21, colours: colour256 ? 256 : 16, lines: 25, status: 0, messages: colour256 ? [] : ['not-available'] }),
+  'AUTOEXEC.BAT': ({ extended }) =>
+    extended
+      ? { scan: 0x0c, mode: 0x21, colours: 16, lines: 25, status: 0, messages: [] }
+      : { unchanged: true, status: 1, messages: ['not-available'] },
+  // o, or h where o is refused; both refused without the extended CRT BIOS
+  '31KHZ256.BAT': ({ extended, colour256 }) =>
+    extended
+      ? {
+          scan: 0x0c,
+          mode: 0x21,
+          colours: colour256 ? 256 : 16,
+          lines: 25,
+          status: 0,
+          messages: colour256 ? [] : ['not-available'],
+        }
+      : { unchanged: true, status: 1, messages: ['not-available', 'not-available'] },
 };
 
 // Where Japanese text breaks inside a word or a phrase: for each line i that
@@ -176,9 +259,33 @@ function brokenPhrases(ls, prose) {
     if (/[一-龠々]/.test(a) && /^[ァ-ヶー]/.test(next)) fault('a word broken between kanji and katakana');
     // a line that starts with an ending, an auxiliary or a particle splits
     // a phrase (確かめて｜ください)
-    if (/^(す|せん|ます|ません|します|しません|した|して|て|ない|いて|れば|から|まで|ください|が|を|に|は|で|の|も|へ|や)/.test(next)) fault('the next line starts inside a phrase');
+    if (
+      /^(す|せん|ます|ません|します|しません|した|して|て|ない|いて|れば|から|まで|ください|が|を|に|は|で|の|も|へ|や)/.test(
+        next,
+      )
+    )
+      fault('the next line starts inside a phrase');
   });
   return out;
 }
 
-module.exports = { ROOT, LANGS, manual, lines, samples, quotes, batchFiles, waysBack, scanTable, monitorTable, prompts, switchExamples, chapters, brokenPhrases, BATCH_EFFECTS };
+module.exports = {
+  ROOT,
+  LANGS,
+  manual,
+  lines,
+  samples,
+  quotes,
+  batchFiles,
+  waysBack,
+  sentences,
+  waysBackAlone,
+  promptLines,
+  scanTable,
+  monitorTable,
+  prompts,
+  switchExamples,
+  chapters,
+  brokenPhrases,
+  BATCH_EFFECTS,
+};

@@ -29,7 +29,13 @@ const MODES = expect.modeCommands();
 const SCREENFUL = 24;
 const SCAN = { 24: '08', 31: '0c' };
 
-const inDir = (dir) => Object.fromEntries(fs.readdirSync(path.join(expect.DIR, dir)).filter((f) => f.endsWith('.txt')).map((f) => [f.replace(/\.txt$/, ''), expect.text(dir + '/' + f)]));
+const inDir = (dir) =>
+  Object.fromEntries(
+    fs
+      .readdirSync(path.join(expect.DIR, dir))
+      .filter((f) => f.endsWith('.txt'))
+      .map((f) => [f.replace(/\.txt$/, ''), expect.text(dir + '/' + f)]),
+  );
 const HELP = expect.text('help.txt');
 // report/PROFILE.txt for each profile, and the reports on other machines
 const REPORTS = inDir('report');
@@ -84,7 +90,8 @@ function key(file, name) {
 }
 
 // A state file's keys and values.
-const keys = (file) => Object.fromEntries([...fs.readFileSync(file, 'utf8').matchAll(/^(\S+) = (.*)$/gm)].map((m) => [m[1], m[2].trim()]));
+const keys = (file) =>
+  Object.fromEntries([...fs.readFileSync(file, 'utf8').matchAll(/^(\S+) = (.*)$/gm)].map((m) => [m[1], m[2].trim()]));
 // The keys whose values differ between two machines.
 const changed = (a, b) => Object.keys(b).filter((k) => a[k] !== b[k]);
 
@@ -101,20 +108,28 @@ const HAS = {
 // the machines that the mode commands run on
 const EXTENDED = Object.entries(HAS).filter(([, m]) => m.extended);
 
-test('both manuals: the help screen and the example reports are the program\'s', () => {
+test("both manuals: the help screen and the example reports are the program's", () => {
   // What a sample may be: a whole text, or a whole section of one to its end.
   const wholes = [HELP, ...Object.values(REPORTS)].map((t) => M.lines(t.replace(/\n+$/, '\n')));
   for (const lang of M.LANGS) {
     const found = M.samples(M.manual(lang));
     const texts = found.map((s) => s.text.join('\n'));
     for (const s of found) {
-      const ok = wholes.some((w) => w.some((l, i) => (i === 0 || l.startsWith('[')) && w.slice(i).join('\n') === s.text.join('\n')));
+      const ok = wholes.some((w) =>
+        w.some((l, i) => (i === 0 || l.startsWith('[')) && w.slice(i).join('\n') === s.text.join('\n')),
+      );
       assert.ok(ok, lang + '.txt:' + s.line + ': a sample that the program does not print:\n' + s.text.join('\n'));
     }
     // help.txt ends with an empty line, which a sample does not show
     assert.ok(texts.includes(HELP.replace(/\n\n$/, '')), lang + '.txt shows the help screen');
-    assert.ok(texts.includes(REPORTS.default.replace(/\n$/, '')), lang + '.txt shows the report on a machine without drivers');
-    assert.ok(texts.some((t) => t.startsWith('[30API Information]') && REPORTS['all-drivers'].endsWith(t + '\n')), lang + '.txt shows the three drivers\' lines');
+    assert.ok(
+      texts.includes(REPORTS.default.replace(/\n$/, '')),
+      lang + '.txt shows the report on a machine without drivers',
+    );
+    assert.ok(
+      texts.some((t) => t.startsWith('[30API Information]') && REPORTS['all-drivers'].endsWith(t + '\n')),
+      lang + ".txt shows the three drivers' lines",
+    );
   }
 });
 
@@ -130,7 +145,14 @@ test('both manuals: every quoted text is one that the program prints, and every 
   // A message with %s matches whatever argument stands in its place.
   const messages = Object.entries(MESSAGES).map(([name, t]) => {
     const [head, tail] = t.replace(/\n$/, '').split('%s');
-    const arg = (q) => (tail === undefined ? (q === head ? '' : null) : q.startsWith(head) && q.endsWith(tail) ? q.slice(head.length, q.length - tail.length) : null);
+    const arg = (q) =>
+      tail === undefined
+        ? q === head
+          ? ''
+          : null
+        : q.startsWith(head) && q.endsWith(tail)
+          ? q.slice(head.length, q.length - tail.length)
+          : null;
     return { name, takesArg: tail !== undefined, arg };
   });
   for (const lang of M.LANGS) {
@@ -148,13 +170,16 @@ test('both manuals: every quoted text is one that the program prints, and every 
         assert.deepEqual([r.status, r.stdout.length, r.stderr], [1, 0, expect.toCp932(q.text + '\n')], where);
         continue;
       }
-      assert.ok(printed.some((l) => l === q.text || (q.text.length >= 3 && l.includes(q.text))), where + ': not a text of the program');
+      assert.ok(
+        printed.some((l) => l === q.text || (q.text.length >= 3 && l.includes(q.text))),
+        where + ': not a text of the program',
+      );
     }
     for (const m of messages) assert.ok(seen.has(m.name), lang + '.txt quotes the message ' + m.name);
   }
 });
 
-test('the English manual is ASCII outside the program\'s texts', () => {
+test("the English manual is ASCII outside the program's texts", () => {
   const text = M.manual('en');
   const inSample = new Set(M.samples(text).flatMap((s) => s.text.map((_, i) => s.line + i)));
   M.lines(text).forEach((l, i) => {
@@ -166,7 +191,7 @@ test('the English manual is ASCII outside the program\'s texts', () => {
 
 test('both manuals: the table of commands by scan rate says what each command needs', () => {
   const tables = M.LANGS.map((lang) => M.scanTable(M.manual(lang)));
-  assert.deepEqual(tables[0], tables[1], 'the two manuals\' tables agree');
+  assert.deepEqual(tables[0], tables[1], "the two manuals' tables agree");
   const table = tables[0];
   assert.deepEqual(table.map((r) => r.letter).sort(), [...MODES].sort(), 'one row for each mode command');
   assert.deepEqual(Object.keys(HAS).sort(), [...PROFILES].sort(), 'every profile is described here');
@@ -182,14 +207,22 @@ test('both manuals: the table of commands by scan rate says what each command ne
         const lacks = (row.extended && !HAS[profile].extended) || (row.colour256 && !HAS[profile].colour256);
         if (lacks) {
           assert.deepEqual([r.status, r.stderr], [1, NOT_AVAILABLE], where + ': refused');
-          assert.deepEqual({ scan: key(file, 'crt.scan'), mode: key(file, 'crt.mode') }, before, where + ': nothing changed');
+          assert.deepEqual(
+            { scan: key(file, 'crt.scan'), mode: key(file, 'crt.mode') },
+            before,
+            where + ': nothing changed',
+          );
           continue;
         }
         assert.equal(r.stderr.length, 0, where + ': no message');
         assert.equal(key(file, 'crt.scan'), SCAN[row.rate], where + ': ' + row.rate + ' kHz');
         if (row.ttApi) {
           const lines = Number.parseInt(key(file, 'dos.0112'), 16) + 1;
-          assert.deepEqual([r.status, lines], HAS[profile].ttApi ? [0, 30] : [1, 25], where + ': 30 lines only with TT-API');
+          assert.deepEqual(
+            [r.status, lines],
+            HAS[profile].ttApi ? [0, 30] : [1, 25],
+            where + ': 30 lines only with TT-API',
+          );
         } else {
           assert.equal(r.status, 0, where);
         }
@@ -205,14 +238,26 @@ test('both manuals: each way back sets its scan rate after every command that ch
     for (const w of found) {
       assert.ok(w.rate, lang + '.txt:' + w.line + ': SCRSEL ' + w.letter + ' Enter names its scan rate before it');
       const letter = w.letter.toUpperCase();
-      assert.equal(ways.get(letter) ?? w.rate, w.rate, lang + '.txt:' + w.line + ': SCRSEL ' + letter + ' leads back to one rate');
+      assert.equal(
+        ways.get(letter) ?? w.rate,
+        w.rate,
+        lang + '.txt:' + w.line + ': SCRSEL ' + letter + ' leads back to one rate',
+      );
       ways.set(letter, w.rate);
     }
-    assert.deepEqual([...new Set(found.map((w) => w.rate))].sort(), [24, 31], lang + '.txt names a way back to 24 kHz and to 31 kHz');
+    assert.deepEqual(
+      [...new Set(found.map((w) => w.rate))].sort(),
+      [24, 31],
+      lang + '.txt names a way back to 24 kHz and to 31 kHz',
+    );
     // The first screenful, as MORE shows it, gives each way back as SCRSEL
     // was started: from the floppy in B:, and from the PATH.
     const first = found.filter((w) => w.line <= SCREENFUL).map((w) => w.rate + ' ' + w.typed.toUpperCase());
-    assert.deepEqual([...new Set(first)].sort(), ['24 B:SCRSEL N', '24 SCRSEL N', '31 B:SCRSEL H', '31 SCRSEL H'], lang + '.txt: the ways back in its first ' + SCREENFUL + ' lines');
+    assert.deepEqual(
+      [...new Set(first)].sort(),
+      ['24 B:SCRSEL N', '24 SCRSEL N', '31 B:SCRSEL H', '31 SCRSEL H'],
+      lang + '.txt: the ways back in its first ' + SCREENFUL + ' lines',
+    );
   }
   let changes = 0;
   for (const profile of PROFILES) {
@@ -237,6 +282,29 @@ test('both manuals: each way back sets its scan rate after every command that ch
   assert.ok(changes > 0, 'some commands change the scan rate');
 });
 
+// A way back typed from the PATH fails for a user who started SCRSEL from
+// the floppy ("Bad command or filename", and the screen stays dark), so
+// each stands with its floppy form or the pointer to the table at the top.
+test('both manuals: every way back stands with its floppy form or the pointer to the table at the top', () => {
+  for (const lang of M.LANGS) {
+    assert.deepEqual(
+      M.waysBackAlone(M.manual(lang)).map((f) => lang + '.txt:' + f.line + ': ' + f.what + ': ' + f.text),
+      [],
+    );
+  }
+  // what the check finds: the sentence, and how many ways in it stand alone
+  const cases = [
+    ['液晶ディスプレイで m を試すと、画面が消えます（31kHz に戻すには SCRSEL H Enter）。', 1],
+    ['31kHz に戻すには B:SCRSEL H Enter か SCRSEL H Enter です。', 0],
+    ['24kHz だけの CRT で h を実行したら、24kHz に\n戻してください。', 1],
+    ['24kHz に戻してください（冒頭の表）。', 0],
+    ['Warning: screen dark? 24 kHz: SCRSEL N Enter, 31 kHz: B:SCRSEL H Enter', 1],
+    ['After h on a 24 kHz CRT, go back to 24 kHz.', 1],
+    ['Type blind, to switch to 31 kHz: B:SCRSEL H Enter.', 0],
+  ];
+  for (const [text, alone] of cases) assert.equal(M.waysBackAlone(text + '\n').length, alone, text);
+});
+
 // What the manuals say a refused command changes, in both languages
 // (compared without white space).
 const REFUSED = [
@@ -246,7 +314,9 @@ const REFUSED = [
 const bare = (t) => t.replace(/\s+/g, '');
 
 test('both manuals: a refused command changes nothing, except that o has switched TT-API to its standard mode', () => {
-  M.LANGS.forEach((lang, i) => assert.ok(bare(M.manual(lang)).includes(bare(REFUSED[i])), lang + '.txt says what a refused command changes'));
+  M.LANGS.forEach((lang, i) =>
+    assert.ok(bare(M.manual(lang)).includes(bare(REFUSED[i])), lang + '.txt says what a refused command changes'),
+  );
   const table = M.scanTable(M.manual('ja'));
   let refused = 0;
   // the machines that refuse some commands, with TT-API resident in its
@@ -267,7 +337,11 @@ test('both manuals: a refused command changes nothing, except that o has switche
       }
       // TT-API's standard mode keeps the MS-DOS lines itself
       assert.equal(after['tt.mode'], 'standard', where + ': TT-API in its standard mode');
-      assert.deepEqual(changed(before, after).filter((k) => k !== 'tt.mode' && !k.startsWith('dos.')), [], where + ': nothing else changed');
+      assert.deepEqual(
+        changed(before, after).filter((k) => k !== 'tt.mode' && !k.startsWith('dos.')),
+        [],
+        where + ': nothing else changed',
+      );
     }
   }
   assert.ok(refused > 0, 'some machine refuses some command');
@@ -282,13 +356,27 @@ test('t and u without TT-API: exit status 1, and the 25-line bytes only after a 
   assert.deepEqual(rows.map((r) => r.letter).sort(), ['t', 'u']);
   for (const { letter } of rows) {
     for (const [profile] of EXTENDED.filter(([, m]) => !m.ttApi)) {
-      for (const [previous, lines] of [['21', 30], ['31', 30], ['32', 25], ['33', 25], ['11', 25]]) {
+      for (const [previous, lines] of [
+        ['21', 30],
+        ['31', 30],
+        ['32', 25],
+        ['33', 25],
+        ['11', 25],
+      ]) {
         const file = machine(profile, { 'crt.mode': previous, 'dos.0111': '01', 'dos.0112': '1d' });
         const r = scrsel(file, letter);
         const where = profile + ', ' + letter + ' after mode ' + previous + 'h';
         assert.deepEqual([r.status, r.stderr.length], [1, 0], where + ': status 1, no message');
-        assert.deepEqual([key(file, 'crt.mode'), Number.parseInt(key(file, 'dos.0112'), 16) + 1], ['21', lines], where + ': mode 21h, ' + lines + ' lines');
-        assert.equal(key(file, 'dos.0111'), lines === 25 ? '00' : '01', where + ': the function-key flag with the line bytes');
+        assert.deepEqual(
+          [key(file, 'crt.mode'), Number.parseInt(key(file, 'dos.0112'), 16) + 1],
+          ['21', lines],
+          where + ': mode 21h, ' + lines + ' lines',
+        );
+        assert.equal(
+          key(file, 'dos.0111'),
+          lines === 25 ? '00' : '01',
+          where + ': the function-key flag with the line bytes',
+        );
       }
     }
   }
@@ -296,10 +384,15 @@ test('t and u without TT-API: exit status 1, and the 25-line bytes only after a 
 
 // Of T and t (V and v) the one written later wins, as both manuals say:
 // the run is the same, call for call, as with that switch alone.
-const LATER_WINS = ['T と t（V と v）を両方書くと、あとに書いたほうが効きます', 'Of T and t (V and v), the one written later wins'];
+const LATER_WINS = [
+  'T と t（V と v）を両方書くと、あとに書いたほうが効きます',
+  'Of T and t (V and v), the one written later wins',
+];
 
 test('both manuals: of T and t, and of V and v, the switch written later wins', () => {
-  M.LANGS.forEach((lang, i) => assert.ok(bare(M.manual(lang)).includes(bare(LATER_WINS[i])), lang + '.txt says which switch wins'));
+  M.LANGS.forEach((lang, i) =>
+    assert.ok(bare(M.manual(lang)).includes(bare(LATER_WINS[i])), lang + '.txt says which switch wins'),
+  );
   const run = (profile, args) => {
     const file = machine(profile, { 'crt.mode': '21' });
     const trace = path.join(scratch, 't' + serial++ + '.txt');
@@ -307,11 +400,25 @@ test('both manuals: of T and t, and of V and v, the switch written later wins', 
     return [r.status, fs.readFileSync(file, 'utf8'), fs.readFileSync(trace, 'utf8')];
   };
   for (const [profile] of EXTENDED.filter(([, m]) => m.ttApi)) {
-    for (const [a, b] of [['-T', '-t'], ['-V', '-v']]) {
+    for (const [a, b] of [
+      ['-T', '-t'],
+      ['-V', '-v'],
+    ]) {
       for (const command of ['v', 'x']) {
-        assert.notDeepEqual(run(profile, [command, a]), run(profile, [command, b]), profile + ': ' + a + ' and ' + b + ' differ');
-        for (const [first, later] of [[a, b], [b, a]]) {
-          assert.deepEqual(run(profile, [command, first, later]), run(profile, [command, later]), profile + ': ' + [command, first, later].join(' ') + ' runs as ' + command + ' ' + later);
+        assert.notDeepEqual(
+          run(profile, [command, a]),
+          run(profile, [command, b]),
+          profile + ': ' + a + ' and ' + b + ' differ',
+        );
+        for (const [first, later] of [
+          [a, b],
+          [b, a],
+        ]) {
+          assert.deepEqual(
+            run(profile, [command, first, later]),
+            run(profile, [command, later]),
+            profile + ': ' + [command, first, later].join(' ') + ' runs as ' + command + ' ' + later,
+          );
         }
       }
     }
@@ -325,9 +432,13 @@ test('both manuals: of T and t, and of V and v, the switch written later wins', 
 test('both manuals: the table of monitors lists the commands that each monitor shows', () => {
   const tables = M.LANGS.map((lang) => M.monitorTable(M.manual(lang)));
   const facts = (t) => t.map((r) => ({ rates: r.rates, letters: r.letters }));
-  assert.deepEqual(facts(tables[1]), facts(tables[0]), 'the two manuals\' tables agree');
+  assert.deepEqual(facts(tables[1]), facts(tables[0]), "the two manuals' tables agree");
   const table = tables[0];
-  assert.deepEqual(table.map((r) => r.rates), [[24], [31], [24, 31]], 'a 24 kHz CRT, an LCD monitor that shows 31 kHz only, a multi-sync monitor');
+  assert.deepEqual(
+    table.map((r) => r.rates),
+    [[24], [31], [24, 31]],
+    'a 24 kHz CRT, an LCD monitor that shows 31 kHz only, a multi-sync monitor',
+  );
   const leaves = Object.fromEntries(MODES.map((c) => [c, new Set()]));
   for (const profile of PROFILES) {
     for (const first of [[], ['h'], ['v']]) {
@@ -368,18 +479,36 @@ function runBatch(file, body) {
   return { status, errors };
 }
 
-test('both manuals: the batch file examples are the same, and each does its job on every machine with the extended CRT BIOS', () => {
+test('both manuals: the batch file examples are the same, and each does its job on every machine', () => {
   const [ja, en] = M.LANGS.map((lang) => M.batchFiles(M.manual(lang)));
   assert.deepEqual(ja, en, 'the same examples in both manuals');
-  assert.deepEqual(Object.keys(ja).sort(), Object.keys(M.BATCH_EFFECTS).sort(), 'every example has its expected effect here');
+  assert.deepEqual(
+    Object.keys(ja).sort(),
+    Object.keys(M.BATCH_EFFECTS).sort(),
+    'every example has its expected effect here',
+  );
+  const display = (file) => ['crt.scan', 'crt.mode', 'crt.colors', 'dos.0112'].map((k) => key(file, k));
   for (const [name, body] of Object.entries(ja)) {
-    for (const [profile, m] of EXTENDED) {
+    for (const [profile, m] of Object.entries(HAS)) {
       const file = machine(profile);
+      const before = display(file);
       const r = runBatch(file, body);
       const want = M.BATCH_EFFECTS[name](m);
       const where = name + ' on ' + profile;
-      assert.deepEqual([r.status, r.errors], [want.status, want.messages.map((n) => MESSAGES[n])], where + ': status and messages');
-      assert.deepEqual([Number.parseInt(key(file, 'crt.scan'), 16), Number.parseInt(key(file, 'crt.mode'), 16)], [want.scan, want.mode], where + ': scan and mode');
+      assert.deepEqual(
+        [r.status, r.errors],
+        [want.status, want.messages.map((n) => MESSAGES[n])],
+        where + ': status and messages',
+      );
+      if (want.unchanged) {
+        assert.deepEqual(display(file), before, where + ': the display as it was');
+        continue;
+      }
+      assert.deepEqual(
+        [Number.parseInt(key(file, 'crt.scan'), 16), Number.parseInt(key(file, 'crt.mode'), 16)],
+        [want.scan, want.mode],
+        where + ': scan and mode',
+      );
       assert.equal(Number(key(file, 'crt.colors')), want.colours, where + ': colours');
       assert.equal(Number.parseInt(key(file, 'dos.0112'), 16) + 1, want.lines, where + ': lines');
     }
@@ -405,12 +534,27 @@ test('both manuals: the examples of switches are the same, each runs without a m
   }
 });
 
-test('both manuals: the contents are the chapters\' headings, and each reference names a chapter, the same in both', () => {
+test("both manuals: the contents are the chapters' headings, and each reference names a chapter, the same in both", () => {
   const [ja, en] = M.LANGS.map((lang) => M.chapters(M.manual(lang)));
-  for (const [lang, c] of [['ja', ja], ['en', en]]) {
-    assert.deepEqual(c.headings.map((h) => h.number), c.headings.map((_, i) => i + 1), lang + '.txt: the chapters in order');
-    assert.deepEqual(c.contents, c.headings.map(({ number, title }) => ({ number, title })), lang + '.txt: the contents');
-    for (const r of c.refs) assert.ok(c.headings.some((h) => h.number === r), lang + '.txt: a reference to chapter ' + r);
+  for (const [lang, c] of [
+    ['ja', ja],
+    ['en', en],
+  ]) {
+    assert.deepEqual(
+      c.headings.map((h) => h.number),
+      c.headings.map((_, i) => i + 1),
+      lang + '.txt: the chapters in order',
+    );
+    assert.deepEqual(
+      c.contents,
+      c.headings.map(({ number, title }) => ({ number, title })),
+      lang + '.txt: the contents',
+    );
+    for (const r of c.refs)
+      assert.ok(
+        c.headings.some((h) => h.number === r),
+        lang + '.txt: a reference to chapter ' + r,
+      );
   }
   assert.equal(en.headings.length, ja.headings.length, 'as many chapters in both');
   assert.deepEqual(en.refs, ja.refs, 'the same references, in the same order');
@@ -427,7 +571,8 @@ test('the Japanese manual breaks lines between phrases and keeps to です and �
     // a sentence ends in です, ます, ません or their past forms
     const plain = l.replace(/「[^」]*」/g, '「」').replace(/（[^）]*）/g, '）');
     // (ください included; a closing parenthesis follows the sentence's end)
-    for (const m of plain.matchAll(/(.)。/g)) if (!/[すんたい」）]/.test(m[1])) faults.push('ja.txt:' + (i + 1) + ': a sentence in plain form: ' + l);
+    for (const m of plain.matchAll(/(.)。/g))
+      if (!/[すんたい」）]/.test(m[1])) faults.push('ja.txt:' + (i + 1) + ': a sentence in plain form: ' + l);
   });
   assert.deepEqual(faults, []);
 });

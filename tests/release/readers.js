@@ -113,9 +113,14 @@ function d88(img) {
     do {
       if (p + 16 > img.length) throw new Error('track ' + t + ': a sector header past the end');
       const s = {
-        c: img[p], h: img[p + 1], r: img[p + 2], n: img[p + 3],
+        c: img[p],
+        h: img[p + 1],
+        r: img[p + 2],
+        n: img[p + 3],
         count: img.readUInt16LE(p + 4),
-        density: img[p + 6], deleted: img[p + 7], status: img[p + 8],
+        density: img[p + 6],
+        deleted: img[p + 7],
+        status: img[p + 8],
         reserved: img.subarray(p + 9, p + 14),
         length: img.readUInt16LE(p + 14),
       };

@@ -42,7 +42,11 @@ function sections(file) {
 test('README.ja.md has a counterpart for every section of README.md', () => {
   const en = sections('README.md');
   const ja = sections('README.ja.md');
-  assert.deepEqual(ja.map((s) => s.level), en.map((s) => s.level), 'the same headings at the same levels');
+  assert.deepEqual(
+    ja.map((s) => s.level),
+    en.map((s) => s.level),
+    'the same headings at the same levels',
+  );
   en.forEach((s, i) => {
     assert.deepEqual(ja[i].commands, s.commands, 'section ' + (i + 1) + ': the same command lines');
     assert.deepEqual(ja[i].links, s.links, 'section ' + (i + 1) + ': the same links and pictures');

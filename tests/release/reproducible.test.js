@@ -27,7 +27,12 @@ async function build(tmp, env) {
     });
   await step(['cmake', '--preset', 'release', '-B', path.join(tmp, 'build'), '-DSCRSEL_RELEASE_DIR=' + out]);
   await step(['cmake', '--build', path.join(tmp, 'build')]);
-  return Object.fromEntries(fs.readdirSync(out).sort().map((n) => [n, fs.readFileSync(path.join(out, n))]));
+  return Object.fromEntries(
+    fs
+      .readdirSync(out)
+      .sort()
+      .map((n) => [n, fs.readFileSync(path.join(out, n))]),
+  );
 }
 
 test('two builds of the release are identical', { timeout: 600000 }, async () => {
@@ -40,8 +45,16 @@ test('two builds of the release are identical', { timeout: 600000 }, async () =>
     assert.deepEqual(Object.keys(a), fs.readdirSync(DIR).sort());
     assert.deepEqual(Object.keys(b), Object.keys(a));
     const names = Object.keys(a);
-    assert.deepEqual(names.filter((n) => !a[n].equals(b[n])), [], 'files that differ between the two builds');
-    assert.deepEqual(names.filter((n) => !a[n].equals(fs.readFileSync(path.join(DIR, n)))), [], 'files that differ from ' + DIR);
+    assert.deepEqual(
+      names.filter((n) => !a[n].equals(b[n])),
+      [],
+      'files that differ between the two builds',
+    );
+    assert.deepEqual(
+      names.filter((n) => !a[n].equals(fs.readFileSync(path.join(DIR, n)))),
+      [],
+      'files that differ from ' + DIR,
+    );
   } finally {
     fs.rmSync(tmp, { recursive: true, force: true });
   }

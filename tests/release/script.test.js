@@ -28,13 +28,37 @@ const release = (tree, args = ARGS) =>
 const CASES = [
   ['no arguments', {}, [], 2, /^usage: scripts\/release SCRSEL\.COM OUT_DIR/],
   ['a program that is not there', {}, ['missing.com'], 2, /^usage: /],
-  ['a program without the banner', { com: Buffer.from('\xcd\x20', 'latin1') }, null, 1, /has no "SCRSEL Ver n\.nn" banner/],
-  ['a Japanese line of 80 columns', { ja: GOOD_JA + 'あ'.repeat(40) + '\n' }, null, 1, /ja\.txt:2: 80 columns, more than 78/],
-  ['an English line of 79 columns', { en: GOOD_EN + 'x'.repeat(79) + '\n' }, null, 1, /en\.txt:2: 79 columns, more than 78/],
+  [
+    'a program without the banner',
+    { com: Buffer.from('\xcd\x20', 'latin1') },
+    null,
+    1,
+    /has no "SCRSEL Ver n\.nn" banner/,
+  ],
+  [
+    'a Japanese line of 80 columns',
+    { ja: GOOD_JA + 'あ'.repeat(40) + '\n' },
+    null,
+    1,
+    /ja\.txt:2: 80 columns, more than 78/,
+  ],
+  [
+    'an English line of 79 columns',
+    { en: GOOD_EN + 'x'.repeat(79) + '\n' },
+    null,
+    1,
+    /en\.txt:2: 79 columns, more than 78/,
+  ],
   ['a tab', { ja: GOOD_JA + '\tindented\n' }, null, 1, /ja\.txt: tabs or CR/],
   ['CR LF in the source', { en: GOOD_EN.replace('\n', '\r\n') }, null, 1, /en\.txt: tabs or CR/],
   ['a character CP932 lacks', { ja: GOOD_JA + '\u{1F600}\n' }, null, 1, /ja\.txt:2: not convertible to CP932/],
-  ['a character CP932 lacks in the English manual', { en: GOOD_EN + '\u{1F600}\n' }, null, 1, /en\.txt:2: not convertible to CP932/],
+  [
+    'a character CP932 lacks in the English manual',
+    { en: GOOD_EN + '\u{1F600}\n' },
+    null,
+    1,
+    /en\.txt:2: not convertible to CP932/,
+  ],
 ];
 
 test('bad input: a clear message, and the output folder untouched', () => {
@@ -72,8 +96,16 @@ test('bad input: a clear message, and the output folder untouched', () => {
     const later = release(tree0);
     assert.equal(later.status, 0, later.stderr);
     assert.deepEqual(fs.readdirSync(path.join(tree0, 'out')).sort(), [
-      'NOTES.TXT', 'SCRSEL.COM', 'SCRSEL.DOC', 'SCRSEL.TXT', 'SHA256SUMS',
-      'scrsl161.d88', 'scrsl161.fdi', 'scrsl161.hdm', 'scrsl161.lzh', 'scrsl161.zip',
+      'NOTES.TXT',
+      'SCRSEL.COM',
+      'SCRSEL.DOC',
+      'SCRSEL.TXT',
+      'SHA256SUMS',
+      'scrsl161.d88',
+      'scrsl161.fdi',
+      'scrsl161.hdm',
+      'scrsl161.lzh',
+      'scrsl161.zip',
     ]);
   } finally {
     fs.rmSync(tmp, { recursive: true, force: true });

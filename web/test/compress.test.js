@@ -1,17 +1,17 @@
-'use strict';
-// The cache of compressed copies (web/compress.js): in the user's cache,
+// The cache of compressed copies (web/tools/compress.js): in the user's cache,
 // made once per content, and safe against a damaged entry and against
 // builds that write it side by side. No browser.
 
-const test = require('node:test');
-const assert = require('node:assert/strict');
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const zlib = require('zlib');
-const { spawn } = require('child_process');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'fs';
+import os from 'os';
+import path from 'path';
+import zlib from 'zlib';
+import { spawn } from 'child_process';
+import { cacheDir, compressSite } from '../tools/compress.js';
 
-const COMPRESS = path.join(__dirname, '..', 'compress.js');
+const COMPRESS = path.join(import.meta.dirname, '..', 'tools', 'compress.js');
 
 let scratch;
 let cache;
@@ -29,7 +29,6 @@ function site(name) {
 
 // compressSite in this process, with the lines it says.
 function compress(dir) {
-  const { compressSite } = require(COMPRESS);
   const said = [];
   compressSite(dir, (line) => said.push(line));
   return said;
@@ -51,7 +50,6 @@ test.after(() => {
 });
 
 test('the cache lies outside the clone: XDG_CACHE_HOME, else ~/.cache', () => {
-  const { cacheDir } = require(COMPRESS);
   assert.equal(cacheDir(), cache);
   process.env.XDG_CACHE_HOME = 'relative/dir';
   try {
@@ -65,10 +63,18 @@ test('a copy is made once per content, saying so, and then reused', () => {
   const said = compress(site('first'));
   assert.equal(said.length, 1, said.join('\n'));
   assert.match(said[0], /brotli .* of big\.js \(1\.\d MB\).*kept in /);
-  assert.deepEqual(entries().map((e) => path.extname(e)).sort(), ['.br', '.gz']);
+  assert.deepEqual(
+    entries()
+      .map((e) => path.extname(e))
+      .sort(),
+    ['.br', '.gz'],
+  );
   // A second build, in another folder as another clone would be: nothing
   // to say, and the kept bytes are what it writes.
-  const br = path.join(cache, entries().find((e) => e.endsWith('.br')));
+  const br = path.join(
+    cache,
+    entries().find((e) => e.endsWith('.br')),
+  );
   const other = zlib.brotliCompressSync(big, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 1 } });
   fs.writeFileSync(br, other);
   const second = site('second');
@@ -78,8 +84,14 @@ test('a copy is made once per content, saying so, and then reused', () => {
 
 test('a damaged or foreign entry is made again', () => {
   compress(site('warm'));
-  const br = path.join(cache, entries().find((e) => e.endsWith('.br')));
-  const gz = path.join(cache, entries().find((e) => e.endsWith('.gz')));
+  const br = path.join(
+    cache,
+    entries().find((e) => e.endsWith('.br')),
+  );
+  const gz = path.join(
+    cache,
+    entries().find((e) => e.endsWith('.gz')),
+  );
   fs.writeFileSync(br, fs.readFileSync(br).subarray(0, 100)); // cut short
   fs.writeFileSync(gz, zlib.gzipSync(Buffer.from('other bytes'))); // whole, but of something else
   const dir = site('damaged');
@@ -98,10 +110,18 @@ test('builds side by side share one cache', async () => {
   const dirs = ['a', 'b', 'c'].map((n) => site('side-' + n));
   const run = (dir) =>
     new Promise((resolve) => {
-      const child = spawn(process.execPath, ['-e', `require(${JSON.stringify(COMPRESS)}).compressSite(${JSON.stringify(dir)}, () => {})`], {
-        env: process.env,
-        stdio: ['ignore', 'ignore', 'inherit'],
-      });
+      const child = spawn(
+        process.execPath,
+        [
+          '--input-type=module',
+          '-e',
+          `import { compressSite } from ${JSON.stringify(COMPRESS)}; compressSite(${JSON.stringify(dir)}, () => {});`,
+        ],
+        {
+          env: process.env,
+          stdio: ['ignore', 'ignore', 'inherit'],
+        },
+      );
       child.on('exit', resolve);
     });
   assert.deepEqual(await Promise.all(dirs.map(run)), [0, 0, 0]);
@@ -109,6 +129,11 @@ test('builds side by side share one cache', async () => {
     assert.ok(zlib.brotliDecompressSync(fs.readFileSync(path.join(dir, 'big.js.br'))).equals(big), dir);
   }
   // Whole entries only, and no half-written one left behind.
-  assert.deepEqual(entries().map((e) => path.extname(e)).sort(), ['.br', '.gz']);
+  assert.deepEqual(
+    entries()
+      .map((e) => path.extname(e))
+      .sort(),
+    ['.br', '.gz'],
+  );
   assert.deepEqual(compress(site('after')), []);
 });

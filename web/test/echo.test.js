@@ -1,20 +1,23 @@
-'use strict';
-// The page's reader of the console echo (web/echo.js), fed the echo as the
+// The page's reader of the console echo (web/page/echo.js), fed the echo as the
 // emulator sends it: a line at a time, EXITRC's marks riding on the
 // shell's newline after the program has ended.
 
-const test = require('node:test');
-const assert = require('node:assert/strict');
-const { ConsoleEcho } = require('../echo');
-const { readMarks } = require('../../pc98/exit-mark');
-const { text } = require('../../tests/expect/expect');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { ConsoleEcho } from '../page/echo.js';
+import { readMarks } from '../../pc98/exit-mark.mjs';
+import expectFiles from '../../tests/expect/expect.js';
+
+const { text } = expectFiles;
 
 // The clear-screen sequence, as SCRSEL and the shell's CLS write it.
 const CLEAR = text('clear-screen.txt');
 
 function reader() {
   const marks = [];
-  const echo = new ConsoleEcho(readMarks, { onMark: (mark, command) => marks.push([mark.status, mark.khz, command?.line ?? null]) });
+  const echo = new ConsoleEcho(readMarks, {
+    onMark: (mark, command) => marks.push([mark.status, mark.khz, command?.line ?? null]),
+  });
   return { echo, marks };
 }
 
@@ -29,7 +32,11 @@ test("a mark goes to the line whose echo stands before it, also when it comes af
   echo.feed(CLEAR + '@@EXIT 001 24 21 18@@\r\n');
   echo.feed('C:\\>SCRSEL n\r\n');
   echo.feed(CLEAR + '@@EXIT 000 24 21 18@@\r\n');
-  assert.deepEqual(marks, [[null, 24, null], [1, 24, 'SCRSEL t'], [0, 24, 'SCRSEL n']]);
+  assert.deepEqual(marks, [
+    [null, 24, null],
+    [1, 24, 'SCRSEL t'],
+    [0, 24, 'SCRSEL n'],
+  ]);
   assert.deepEqual([t.status, n.status, echo.newlines], [1, 0, 6]);
 });
 
@@ -43,5 +50,8 @@ test('a line that ran no program gets no status, one that ran two the last; a ma
   assert.equal(marks.length, 0, 'not before its line has ended');
   echo.feed(' 21 18@@\r\n');
   assert.deepEqual([dir.status, batch.status], [null, 0]);
-  assert.deepEqual(marks, [[2, 24, 'TWO'], [0, 31, 'TWO']]);
+  assert.deepEqual(marks, [
+    [2, 24, 'TWO'],
+    [0, 31, 'TWO'],
+  ]);
 });

@@ -1,4 +1,3 @@
-'use strict';
 // The SCRSEL page in real headless Chromium, served from a local server as
 // scripts/web serves it. What the page's screen shows is compared, text
 // row by text row, with what the Node runner's DOSBox-X (pc98/runner.js) draws for the
@@ -6,17 +5,22 @@
 // names the browser (default /usr/bin/chromium); SCRSEL_COM the program
 // (default build-dos/SCRSEL.COM).
 
-const test = require('node:test');
-const { describe } = test;
-const assert = require('node:assert/strict');
-const fs = require('fs');
-const path = require('path');
-const { PNG } = require('pngjs');
-const { runDos } = require('../../pc98/runner');
-const { expect, helpCommands } = require('../../e2e/lib/expect');
-const { COMMANDS } = require('../commands');
-const { SCRSEL, pageSite } = require('./site');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'fs';
+import path from 'path';
+import { PNG } from 'pngjs';
+import runner from '../../pc98/runner.js';
+import e2eExpect from '../../e2e/lib/expect.js';
+import { commandTable } from '../page/commands.js';
+import { MONITORS } from '../page/state.js';
+import { SCRSEL, pageSite } from './site.js';
 
+const { runDos } = runner;
+const { expect, helpCommands } = e2eExpect;
+const COMMANDS = commandTable(helpCommands());
+
+const { describe } = test;
 const T = { timeout: 120000 };
 const ROW = 16; // pixels per text row, 25 or 30 rows alike
 const FRAME_WAIT_MS = 30000;
@@ -29,9 +33,14 @@ const shown = (page, selector) => page.$eval(selector, (el) => el.checkVisibilit
 // The machine's scan rate, the monitor chosen and whether it is dark.
 const picture = (page) => page.evaluate(() => ['khz', 'monitor', 'dark'].map((k) => document.body.dataset[k]));
 const untilPicture = (page, want) =>
-  page.waitForFunction((w) => ['khz', 'monitor', 'dark'].every((k, i) => document.body.dataset[k] === w[i]), { timeout: 60000 }, want);
+  page.waitForFunction(
+    (w) => ['khz', 'monitor', 'dark'].every((k, i) => document.body.dataset[k] === w[i]),
+    { timeout: 60000 },
+    want,
+  );
 // The dark screen's lines that are shown: [class, the monitor they are for].
-const darkLines = (page) => page.$$eval('.dark p', (ps) => ps.filter((p) => p.checkVisibility()).map((p) => [p.className, p.dataset.for]));
+const darkLines = (page) =>
+  page.$$eval('.dark p', (ps) => ps.filter((p) => p.checkVisibility()).map((p) => [p.className, p.dataset.for]));
 
 async function command(page, letter) {
   await page.click('[data-command="' + letter + '"]');
@@ -58,7 +67,9 @@ const canvasSize = (page) => page.$eval('#screen', (c) => [c.width, c.height]);
 // The exit statuses beside the screen, newest first: [line, status], the
 // line null for one typed on the keyboard.
 const exits = (page) =>
-  page.$$eval('#exits li', (items) => items.map((li) => [li.querySelector('.line')?.textContent ?? null, li.querySelector('output').textContent]));
+  page.$$eval('#exits li', (items) =>
+    items.map((li) => [li.querySelector('.line')?.textContent ?? null, li.querySelector('output').textContent]),
+  );
 
 // Whether text row rx of frame x and row ry of frame y hold the same
 // pixels (RGB).
@@ -102,11 +113,16 @@ async function rowOf(page, ref) {
 }
 
 // Each button in the group of its scan rate, in the table's order there.
-const BUTTONS = [24, 31, null].flatMap((scan) => COMMANDS.filter((c) => c.scan === scan).map((c) => [c.letter, String(scan ?? '')]));
+const BUTTONS = [24, 31, null].flatMap((scan) =>
+  COMMANDS.filter((c) => c.scan === scan).map((c) => [c.letter, String(scan ?? '')]),
+);
 
 test("the page's command table: the help screen's letters, and each mode's facts as its help line gives them", () => {
   const help = helpCommands();
-  assert.deepEqual(COMMANDS.map((c) => c.letter), help.map((h) => h.letter));
+  assert.deepEqual(
+    COMMANDS.map((c) => c.letter),
+    help.map((h) => h.letter),
+  );
   for (const [i, { letter, mode }] of help.entries()) {
     const row = COMMANDS[i];
     if (!mode) {
@@ -117,35 +133,47 @@ test("the page's command table: the help screen's letters, and each mode's facts
     const c = mode.colours === 256 ? '256' : '8/16';
     assert.equal(row.scan, Number(kHz), letter);
     assert.deepEqual([row.needs[0], row.needs.includes('tt')], ['bios', byDriver], letter + ': needs');
-    for (const part of [width + '×' + height, c + ' colours', 'text 80×' + lines, kHz + ' kHz']) assert.ok(row.what.en.includes(part), letter + ': ' + part);
-    for (const part of [width + '×' + height, c + ' 色', '80×' + lines, kHz + 'kHz']) assert.ok(row.what.ja.includes(part), letter + ': ' + part);
-    if (byDriver) assert.match(row.need.en + row.need.ja, /TT-API.*TT-API/, letter + ': says TT-API is needed, in both languages');
+    for (const part of [width + '×' + height, c + ' colours', 'text 80×' + lines, kHz + ' kHz'])
+      assert.ok(row.what.en.includes(part), letter + ': ' + part);
+    for (const part of [width + '×' + height, c + ' 色', '80×' + lines, kHz + 'kHz'])
+      assert.ok(row.what.ja.includes(part), letter + ': ' + part);
+    if (byDriver)
+      assert.match(row.need.en + row.need.ja, /TT-API.*TT-API/, letter + ': says TT-API is needed, in both languages');
   }
 });
 
 // Each "SCRSEL X Enter" of the page's way back from a dark screen, with
 // the scan rate named after it, in both languages.
 test('the way back from a dark screen: each letter sets the scan rate the page names', () => {
-  const hazard = /<p class="hazard">([\s\S]*?)<\/p>/.exec(fs.readFileSync(path.join(__dirname, '..', 'index.html'), 'utf8'))[1];
+  const hazard = /<p class="hazard">([\s\S]*?)<\/p>/.exec(
+    fs.readFileSync(path.join(import.meta.dirname, '..', 'page', 'index.html'), 'utf8'),
+  )[1];
   for (const lang of ['ja', 'en']) {
     const text = new RegExp('<span lang="' + lang + '">([^<]*)</span>').exec(hazard)[1];
     const ways = [...text.matchAll(/SCRSEL ([A-Za-z]) Enter.*?\b(24|31) ?kHz/g)];
     assert.deepEqual(ways.map((w) => Number(w[2])).sort(), [24, 31], lang + ': a way back to each rate');
-    for (const [way, letter, kHz] of ways) assert.equal(COMMANDS.find((c) => c.letter === letter.toLowerCase())?.scan, Number(kHz), lang + ': ' + way);
+    for (const [way, letter, kHz] of ways)
+      assert.equal(COMMANDS.find((c) => c.letter === letter.toLowerCase())?.scan, Number(kHz), lang + ': ' + way);
   }
 });
 
 // The lines on a dark screen: the way back that each monitor's line gives
 // sets a scan rate that monitor shows, in both languages.
 test("the way back from each monitor's dark screen sets a scan rate it shows", () => {
-  const html = fs.readFileSync(path.join(__dirname, '..', 'index.html'), 'utf8');
+  const html = fs.readFileSync(path.join(import.meta.dirname, '..', 'page', 'index.html'), 'utf8');
   const ways = [...html.matchAll(/<p data-for="(\w+)" class="way-back">([\s\S]*?)<\/p>/g)];
   assert.deepEqual(ways.map((w) => w[1]).sort(), ['crt', 'lcd']);
   for (const [, monitor, text] of ways) {
-    const shows = new RegExp('name="monitor" value="' + monitor + '" data-khz="([\\d ]+)"').exec(html)[1].split(' ').map(Number);
+    const shows = MONITORS[monitor];
     for (const lang of ['ja', 'en']) {
-      const [way, letter, kHz] = /SCRSEL ([A-Z]) Enter.*?\b(24|31) ?kHz/.exec(new RegExp('<span lang="' + lang + '">([^<]*)</span>').exec(text)[1]);
-      assert.equal(COMMANDS.find((c) => c.letter === letter.toLowerCase()).scan, Number(kHz), monitor + ', ' + lang + ': ' + way);
+      const [way, letter, kHz] = /SCRSEL ([A-Z]) Enter.*?\b(24|31) ?kHz/.exec(
+        new RegExp('<span lang="' + lang + '">([^<]*)</span>').exec(text)[1],
+      );
+      assert.equal(
+        COMMANDS.find((c) => c.letter === letter.toLowerCase()).scan,
+        Number(kHz),
+        monitor + ', ' + lang + ': ' + way,
+      );
       assert.ok(shows.includes(Number(kHz)), monitor + ', ' + lang + ': ' + way);
     }
   }
@@ -159,7 +187,11 @@ describe('the page in Chromium', { concurrency: true }, () => {
     const downloads = path.join(scratch(), 'downloads');
     const page = await openPage(async (p) => {
       const cdp = await p.createCDPSession();
-      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, browserContextId: p.browserContext().id });
+      await cdp.send('Browser.setDownloadBehavior', {
+        behavior: 'allow',
+        downloadPath: downloads,
+        browserContextId: p.browserContext().id,
+      });
     });
     assert.equal(await state(page), 'loading');
     await until(page, 'ready');
@@ -167,10 +199,16 @@ describe('the page in Chromium', { concurrency: true }, () => {
     assert.equal(await page.$eval('[name="monitor"]:checked', (r) => r.value), 'multi');
     // The server sends the emulator compressed, whose length the page cannot
     // know: its bar is then indeterminate, and full otherwise.
-    assert.equal(await page.$eval('#progress', (p) => !p.hasAttribute('value') || (p.value === p.max && p.max > 7e6)), true, 'progress bar full');
+    assert.equal(
+      await page.$eval('#progress', (p) => !p.hasAttribute('value') || (p.value === p.max && p.max > 7e6)),
+      true,
+      'progress bar full',
+    );
     assert.deepEqual(
-      await page.$$eval('[data-command]', (buttons) => buttons.map((b) => [b.dataset.command, b.closest('.buttons').dataset.scan, b.disabled])),
-      BUTTONS.map((b) => [...b, false])
+      await page.$$eval('[data-command]', (buttons) =>
+        buttons.map((b) => [b.dataset.command, b.closest('.buttons').dataset.scan, b.disabled]),
+      ),
+      BUTTONS.map((b) => [...b, false]),
     );
 
     // The cursor blinks: each row of the PNG is the screen's row from some
@@ -180,7 +218,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
       const frames = [await canvasFrame(page)];
       await page.click('#save');
       const file = path.join(downloads, name);
-      for (const end = Date.now() + FRAME_WAIT_MS; Date.now() < end && !fs.existsSync(file); ) {
+      for (const end = Date.now() + FRAME_WAIT_MS; Date.now() < end && !fs.existsSync(file);) {
         await new Promise((r) => setTimeout(r, 100));
         frames.push(await canvasFrame(page));
       }
@@ -190,31 +228,56 @@ describe('the page in Chromium', { concurrency: true }, () => {
       frames.push(after);
       assert.deepEqual([png.width, png.height], [after.width, after.height], name);
       for (let r = 0; r < png.height / ROW; r++) {
-        assert.ok(frames.some((frame) => sameRow(png, r, frame, r)), name + ': text row ' + r);
+        assert.ok(
+          frames.some((frame) => sameRow(png, r, frame, r)),
+          name + ': text row ' + r,
+        );
       }
       return [png.width, png.height];
     };
 
-    for (const [letter, size] of [['v', [640, 480]], ['n', [640, 400]]]) {
+    for (const [letter, size] of [
+      ['v', [640, 480]],
+      ['n', [640, 400]],
+    ]) {
       await page.click('[data-command="' + letter + '"]');
       assert.deepEqual(
-        await page.evaluate(() => [document.body.dataset.state, [...document.querySelectorAll('[data-command]')].every((b) => b.disabled)]),
+        await page.evaluate(() => [
+          document.body.dataset.state,
+          [...document.querySelectorAll('[data-command]')].every((b) => b.disabled),
+        ]),
         ['running', true],
-        letter + ': buttons wait while the command runs'
+        letter + ': buttons wait while the command runs',
       );
       await until(page, 'ready');
-      assert.deepEqual(await picture(page), [String(COMMANDS.find((c) => c.letter === letter).scan), 'multi', 'no'], letter + ': never dark');
+      assert.deepEqual(
+        await picture(page),
+        [String(COMMANDS.find((c) => c.letter === letter).scan), 'multi', 'no'],
+        letter + ': never dark',
+      );
       assert.deepEqual(await canvasSize(page), size, letter);
       assert.equal(await page.$eval('#size', (o) => o.textContent), size.join('×'), letter);
       assert.deepEqual(await savePng('scrsel-' + size.join('x') + '.png'), size, letter);
     }
-    assert.deepEqual(await exits(page), [['SCRSEL n', '0'], ['SCRSEL v', '0']], 'exit statuses, newest first');
+    assert.deepEqual(
+      await exits(page),
+      [
+        ['SCRSEL n', '0'],
+        ['SCRSEL v', '0'],
+      ],
+      'exit statuses, newest first',
+    );
     await page.close();
   });
 
   test('i shows the report as DOSBox-X draws it; typed keys go to the machine', T, async () => {
     // CHOICE's prompt as DOSBox-X's CHOICE writes it
-    const [report, bad, asking, page] = await Promise.all([reference({ args: 'i' }), reference({ args: '9-?x/' }), reference({ shows: ['ECHO [Y,N]?'] }), openPage()]);
+    const [report, bad, asking, page] = await Promise.all([
+      reference({ args: 'i' }),
+      reference({ args: '9-?x/' }),
+      reference({ shows: ['ECHO [Y,N]?'] }),
+      openPage(),
+    ]);
     const bios = expect.lines('report/default.txt');
     assert.ok(report.lines.includes(bios[bios.indexOf('[BIOS Information]') + 1]), 'the report');
     assert.deepEqual(bad.lines, expect.fill(expect.text('messages/bad-command.txt'), '9-?x/').split('\n').slice(0, -1));
@@ -223,20 +286,39 @@ describe('the page in Chromium', { concurrency: true }, () => {
     assert.equal(await rowOf(page, report), 1, 'below the command line');
 
     // the shell inserts at the cursor: "scrsel 9-x/yz", two back, two left, "?"
-    await typeKeys(page, ['scrsel 9-x/yz', 'Backspace', 'Backspace', 'ArrowLeft', 'ArrowLeft', '?', 'ArrowRight', 'Enter']);
+    await typeKeys(page, [
+      'scrsel 9-x/yz',
+      'Backspace',
+      'Backspace',
+      'ArrowLeft',
+      'ArrowLeft',
+      '?',
+      'ArrowRight',
+      'Enter',
+    ]);
     await until(page, 'ready');
     // a line typed on the keyboard may have run no program: its status, if
     // any, may come after the prompt
     await page.waitForFunction(() => document.querySelectorAll('#exits li').length === 2, { timeout: 60000 });
     assert.ok((await rowOf(page, bad)) > report.lines.length, 'below the report');
-    assert.deepEqual(await exits(page), [[null, '1'], ['SCRSEL i', '0']], 'the typed line ended with status 1');
+    assert.deepEqual(
+      await exits(page),
+      [
+        [null, '1'],
+        ['SCRSEL i', '0'],
+      ],
+      'the typed line ended with status 1',
+    );
 
     // A program waiting for a key keeps the page "running" and gets the key.
     await typeKeys(page, ['choice', 'Enter']);
     assert.ok((await rowOf(page, asking)) > 0, 'CHOICE asks for its key');
     assert.deepEqual(
-      await page.evaluate(() => [document.body.dataset.state, [...document.querySelectorAll('[data-command]')].every((b) => b.disabled)]),
-      ['running', true]
+      await page.evaluate(() => [
+        document.body.dataset.state,
+        [...document.querySelectorAll('[data-command]')].every((b) => b.disabled),
+      ]),
+      ['running', true],
     );
     await typeKeys(page, ['y']);
     await until(page, 'ready');
@@ -261,29 +343,42 @@ describe('the page in Chromium', { concurrency: true }, () => {
     await page.close();
   });
 
-  test('t without TT-API: 25 lines, status 1 and a note; the drivers panel loads the three, t then gives 30 rows and i lists them', T, async () => {
-    const drivers = ['TT.COM', 'B30.COM', 'XS.COM'];
-    const [report, page] = await Promise.all([reference({ drivers, args: 'i' }), openPage()]);
-    const present = expect.lines('report/all-drivers.txt').filter((l) => l.endsWith('が存在します。'));
-    assert.equal(present.length, 3);
-    for (const line of present) assert.ok(report.lines.includes(line), line);
-    await until(page, 'ready');
-    assert.equal(await shown(page, '[data-note="no-tt"]'), true, 'says TT-API is not loaded');
-    await command(page, 't');
-    assert.deepEqual([await canvasSize(page), await exits(page)], [[640, 400], [['SCRSEL t', '1']]]);
-
-    for (const d of drivers) {
-      await page.click('[name="driver"][value="' + d + '"]');
+  test(
+    't without TT-API: 25 lines, status 1 and a note; the drivers panel loads the three, t then gives 30 rows and i lists them',
+    T,
+    async () => {
+      const drivers = ['TT.COM', 'B30.COM', 'XS.COM'];
+      const [report, page] = await Promise.all([reference({ drivers, args: 'i' }), openPage()]);
+      const present = expect.lines('report/all-drivers.txt').filter((l) => l.endsWith('が存在します。'));
+      assert.equal(present.length, 3);
+      for (const line of present) assert.ok(report.lines.includes(line), line);
       await until(page, 'ready');
-    }
-    assert.equal(await shown(page, '[data-note="no-tt"]'), false);
-    await command(page, 'i');
-    assert.equal(await rowOf(page, report), 1);
-    // the stand-in's 30 rows of 16 lines: a 480-line picture
-    await command(page, 't');
-    assert.deepEqual([await canvasSize(page), await exits(page)], [[640, 480], [['SCRSEL t', '0'], ['SCRSEL i', '0']]]);
-    await page.close();
-  });
+      assert.equal(await shown(page, '[data-note="no-tt"]'), true, 'says TT-API is not loaded');
+      await command(page, 't');
+      assert.deepEqual([await canvasSize(page), await exits(page)], [[640, 400], [['SCRSEL t', '1']]]);
+
+      for (const d of drivers) {
+        await page.click('[name="driver"][value="' + d + '"]');
+        await until(page, 'ready');
+      }
+      assert.equal(await shown(page, '[data-note="no-tt"]'), false);
+      await command(page, 'i');
+      assert.equal(await rowOf(page, report), 1);
+      // the stand-in's 30 rows of 16 lines: a 480-line picture
+      await command(page, 't');
+      assert.deepEqual(
+        [await canvasSize(page), await exits(page)],
+        [
+          [640, 480],
+          [
+            ['SCRSEL t', '0'],
+            ['SCRSEL i', '0'],
+          ],
+        ],
+      );
+      await page.close();
+    },
+  );
 
   test('a browser without JSPI, and a failed boot, say so', T, async () => {
     const noJspi = await openPage((p) => p.evaluateOnNewDocument(() => delete WebAssembly.Suspending));
@@ -298,32 +393,50 @@ describe('the page in Chromium', { concurrency: true }, () => {
     });
     await until(noWasm, 'error');
     assert.equal(await shown(noWasm, '[data-message="boot-failed"]'), true);
-    assert.match(await noWasm.$eval('[data-message="boot-failed"] code', (c) => c.textContent), /wdosbox-x-jspi\.wasm: HTTP 404/);
+    assert.match(
+      await noWasm.$eval('[data-message="boot-failed"] code', (c) => c.textContent),
+      /wdosbox-x-jspi\.wasm: HTTP 404/,
+    );
     await noWasm.close();
   });
 
-  test('on the LCD: a 24 kHz boot and n are out of range, SCRSEL H typed blind brings the picture back; the choice is kept', T, async () => {
-    const page = await openPage();
-    await until(page, 'ready');
-    await page.click('[name="monitor"][value="lcd"]');
-    assert.deepEqual(await picture(page), ['24', 'lcd', 'yes'], 'the boot at 24 kHz');
-    await command(page, 'h');
-    assert.deepEqual(await picture(page), ['31', 'lcd', 'no']);
-    await command(page, 'n');
-    assert.deepEqual(await picture(page), ['24', 'lcd', 'yes']);
-    assert.deepEqual(await darkLines(page), [['osd', 'lcd'], ['way-back', 'lcd']], "the monitor's line and the way back");
-    assert.match(await page.$eval('.dark .osd', (p) => p.innerText), /Out of range/);
+  test(
+    'on the LCD: a 24 kHz boot and n are out of range, SCRSEL H typed blind brings the picture back; the choice is kept',
+    T,
+    async () => {
+      const page = await openPage();
+      await until(page, 'ready');
+      await page.click('[name="monitor"][value="lcd"]');
+      assert.deepEqual(await picture(page), ['24', 'lcd', 'yes'], 'the boot at 24 kHz');
+      await command(page, 'h');
+      assert.deepEqual(await picture(page), ['31', 'lcd', 'no']);
+      await command(page, 'n');
+      assert.deepEqual(await picture(page), ['24', 'lcd', 'yes']);
+      assert.deepEqual(
+        await darkLines(page),
+        [
+          ['osd', 'lcd'],
+          ['way-back', 'lcd'],
+        ],
+        "the monitor's line and the way back",
+      );
+      assert.match(await page.$eval('.dark .osd', (p) => p.innerText), /Out of range/);
 
-    await typeKeys(page, ['SCRSEL H', 'Enter']);
-    await untilPicture(page, ['31', 'lcd', 'no']);
-    await until(page, 'ready');
-    assert.deepEqual(await exits(page), [[null, '0'], ['SCRSEL n', '0'], ['SCRSEL h', '0']]);
+      await typeKeys(page, ['SCRSEL H', 'Enter']);
+      await untilPicture(page, ['31', 'lcd', 'no']);
+      await until(page, 'ready');
+      assert.deepEqual(await exits(page), [
+        [null, '0'],
+        ['SCRSEL n', '0'],
+        ['SCRSEL h', '0'],
+      ]);
 
-    await page.reload();
-    await until(page, 'ready');
-    assert.deepEqual(await picture(page), ['24', 'lcd', 'yes'], 'the LCD again, after a reload');
-    await page.close();
-  });
+      await page.reload();
+      await until(page, 'ready');
+      assert.deepEqual(await picture(page), ['24', 'lcd', 'yes'], 'the LCD again, after a reload');
+      await page.close();
+    },
+  );
 
   test('on the PC-98 CRT: v goes dark, and a 31 kHz boot starts dark', T, async () => {
     const page = await openPage();
@@ -332,11 +445,21 @@ describe('the page in Chromium', { concurrency: true }, () => {
     assert.deepEqual(await picture(page), ['24', 'crt', 'no']);
     await command(page, 'v');
     assert.deepEqual(await picture(page), ['31', 'crt', 'yes']);
-    assert.deepEqual(await darkLines(page), [['blank', 'crt'], ['way-back', 'crt']]);
+    assert.deepEqual(await darkLines(page), [
+      ['blank', 'crt'],
+      ['way-back', 'crt'],
+    ]);
 
     await page.click('#khz31');
     await until(page, 'ready');
-    assert.deepEqual([await picture(page), await canvasSize(page)], [['31', 'crt', 'yes'], [640, 400]], 'dark from the boot on');
+    assert.deepEqual(
+      [await picture(page), await canvasSize(page)],
+      [
+        ['31', 'crt', 'yes'],
+        [640, 400],
+      ],
+      'dark from the boot on',
+    );
     await command(page, 'n');
     assert.deepEqual(await picture(page), ['24', 'crt', 'no']);
     await page.close();

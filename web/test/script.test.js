@@ -1,16 +1,15 @@
-'use strict';
-// The options of scripts/web and web/serve.js: a bad --port is refused with
+// The options of scripts/web and web/tools/serve.js: a bad --port is refused with
 // the usage line and status 2 before anything is built or served, and
 // scripts/web -h says what each option does.
 
-const test = require('node:test');
-const assert = require('node:assert/strict');
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const { spawnSync } = require('child_process');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'fs';
+import os from 'os';
+import path from 'path';
+import { spawnSync } from 'child_process';
 
-const ROOT = path.join(__dirname, '..', '..');
+const ROOT = path.join(import.meta.dirname, '..', '..');
 
 // scripts/web in a tree of its own whose scripts/setup only notes that it
 // ran and stops: the first step of a build.
@@ -51,21 +50,29 @@ test('scripts/web checks --port and answers -h before it builds', () => {
       const name = args.join(' ');
       assert.deepEqual([r.status, r.stderr, fs.existsSync(ran)], [0, '', false], name);
       assert.match(r.stdout, /^usage: bash scripts\/web \[--build-only\] \[--port N\]/, name);
-      for (const option of ['--build-only', '--port N', '-h, --help']) assert.match(r.stdout, new RegExp('^  ' + option + ' +\\S', 'm'), name + ': ' + option);
+      for (const option of ['--build-only', '--port N', '-h, --help'])
+        assert.match(r.stdout, new RegExp('^  ' + option + ' +\\S', 'm'), name + ': ' + option);
     }
   } finally {
     fs.rmSync(tree, { recursive: true, force: true });
   }
 });
 
-test('web/serve.js refuses a bad --port and an unknown option', () => {
+test('web/tools/serve.js refuses a bad --port and an unknown option', () => {
   const site = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-serve-args-'));
   try {
     fs.writeFileSync(path.join(site, 'index.html'), '');
     for (const args of [['--port'], ['--port', 'abc'], ['--port', '70000'], ['--bogus']]) {
-      const r = spawnSync('node', [path.join(ROOT, 'web', 'serve.js'), site, ...args], { encoding: 'utf8', timeout: 10000 });
+      const r = spawnSync('node', [path.join(ROOT, 'web', 'tools', 'serve.js'), site, ...args], {
+        encoding: 'utf8',
+        timeout: 10000,
+      });
       assert.equal(r.status, 2, args.join(' '));
-      assert.match(r.stderr, /^serve: [^\n]*; usage: node web\/serve\.js \[DIR\] \[--port N\]\n$/, args.join(' '));
+      assert.match(
+        r.stderr,
+        /^serve: [^\n]*; usage: node web\/tools\/serve\.js \[DIR\] \[--port N\]\n$/,
+        args.join(' '),
+      );
     }
   } finally {
     fs.rmSync(site, { recursive: true, force: true });

@@ -1,22 +1,24 @@
-'use strict';
-// The site's server (web/serve.js, run as scripts/web runs it) and the
-// compressed copies of the build (web/compress.js): bad requests, links
+// The site's server (web/tools/serve.js, run as scripts/web runs it) and the
+// compressed copies of the build (web/tools/compress.js): bad requests, links
 // out of the site, errors inside a handler, Accept-Encoding. No browser.
 
-const test = require('node:test');
-const assert = require('node:assert/strict');
-const crypto = require('crypto');
-const fs = require('fs');
-const http = require('http');
-const net = require('net');
-const os = require('os');
-const path = require('path');
-const zlib = require('zlib');
-const { spawn, spawnSync } = require('child_process');
-const { compressSite } = require('../compress');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import crypto from 'crypto';
+import fs from 'fs';
+import http from 'http';
+import net from 'net';
+import os from 'os';
+import path from 'path';
+import zlib from 'zlib';
+import { spawn, spawnSync } from 'child_process';
+import { compressSite } from '../tools/compress.js';
+import { build } from '../tools/build.js';
 
-const SERVE = path.join(__dirname, '..', 'serve.js');
-const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
+const SERVE = path.join(import.meta.dirname, '..', 'tools', 'serve.js');
+const SCRSEL = path.resolve(
+  process.env.SCRSEL_COM || path.join(import.meta.dirname, '..', '..', 'build-dos', 'SCRSEL.COM'),
+);
 
 // Two faults of a handler, planted in the server's process: an fs call that
 // fails as a disk would, and a bug that throws before any callback.
@@ -37,7 +39,12 @@ let server;
 let url;
 let stderr = '';
 
-const text = (n) => Buffer.from(Array.from({ length: n }, (_, i) => 'line ' + (i % 97) + ' of the site\n').join('').slice(0, n));
+const text = (n) =>
+  Buffer.from(
+    Array.from({ length: n }, (_, i) => 'line ' + (i % 97) + ' of the site\n')
+      .join('')
+      .slice(0, n),
+  );
 const file = (rel) => fs.readFileSync(path.join(site, rel));
 
 test.before(async () => {
@@ -71,7 +78,9 @@ test.before(async () => {
   assert.equal(spawnSync('mkfifo', [path.join(site, 'fifo')]).status, 0);
   fs.writeFileSync(path.join(scratch, 'faults.js'), FAULTS);
 
-  server = spawn('node', ['--require', path.join(scratch, 'faults.js'), SERVE, site, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+  server = spawn('node', ['--require', path.join(scratch, 'faults.js'), SERVE, site, '--port', '0'], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
   server.stderr.on('data', (d) => (stderr += d));
   url = await new Promise((resolve, reject) => {
     let out = '';
@@ -150,17 +159,24 @@ test('an error inside a handler answers 500 with one line in the log, and the se
 
 test('idle connections and 200 concurrent downloads', async () => {
   const idle = await Promise.all(
-    Array.from({ length: 20 }, (_, i) => new Promise((resolve) => {
-      const s = net.connect(Number(new URL(url).port), '127.0.0.1', () => resolve(s));
-      if (i % 2) s.write('GET / HTTP/1.1\r\n'); // half a request
-    })),
+    Array.from(
+      { length: 20 },
+      (_, i) =>
+        new Promise((resolve) => {
+          const s = net.connect(Number(new URL(url).port), '127.0.0.1', () => resolve(s));
+          if (i % 2) s.write('GET / HTTP/1.1\r\n'); // half a request
+        }),
+    ),
   );
   try {
     const codings = ['', 'gzip', 'br'];
-    const results = await Promise.all(Array.from({ length: 200 }, (_, i) => request('/big.txt', { headers: { 'Accept-Encoding': codings[i % 3] } })));
+    const results = await Promise.all(
+      Array.from({ length: 200 }, (_, i) => request('/big.txt', { headers: { 'Accept-Encoding': codings[i % 3] } })),
+    );
     const raw = file('big.txt');
     results.forEach((r, i) => {
-      const decode = { gzip: zlib.gunzipSync, br: zlib.brotliDecompressSync }[r.headers['content-encoding']] ?? ((b) => b);
+      const decode =
+        { gzip: zlib.gunzipSync, br: zlib.brotliDecompressSync }[r.headers['content-encoding']] ?? ((b) => b);
       assert.equal(r.headers['content-encoding'], codings[i % 3] || undefined, 'download ' + i);
       assert.ok(decode(r.body).equals(raw), 'download ' + i);
     });
@@ -170,8 +186,13 @@ test('idle connections and 200 concurrent downloads', async () => {
 });
 
 test('the build writes brotli and gzip copies of the large text and wasm files only', () => {
-  const copies = fs.readdirSync(site).filter((f) => /\.(br|gz)$/.test(f)).sort();
-  const expected = ['app.js', 'big.txt', 'index.html', 'stale.js', 'out.js'].flatMap((f) => [f + '.br', f + '.gz']).sort();
+  const copies = fs
+    .readdirSync(site)
+    .filter((f) => /\.(br|gz)$/.test(f))
+    .sort();
+  const expected = ['app.js', 'big.txt', 'index.html', 'stale.js', 'out.js']
+    .flatMap((f) => [f + '.br', f + '.gz'])
+    .sort();
   assert.deepEqual(copies, expected);
   for (const f of ['app.js', 'big.txt', 'index.html']) {
     assert.ok(zlib.brotliDecompressSync(file(f + '.br')).equals(file(f)), f);
@@ -218,13 +239,17 @@ test('Accept-Encoding picks the copy: br before gzip, q=0 refuses, the raw file 
       assert.deepEqual(r.body, method === 'HEAD' ? Buffer.alloc(0) : sent, method + ' ' + label);
     }
   }
-  assert.equal((await request('/app.js', { headers: { 'Accept-Encoding': 'br' } })).headers['content-type'], 'text/javascript; charset=utf-8');
+  assert.equal(
+    (await request('/app.js', { headers: { 'Accept-Encoding': 'br' } })).headers['content-type'],
+    'text/javascript; charset=utf-8',
+  );
 });
 
 test('a validator belongs to one encoding: 304 for its own, the other copy otherwise', async () => {
   const first = await request('/app.js', { headers: { 'Accept-Encoding': 'br' } });
   const etag = first.headers.etag;
-  const again = (accept, ifNoneMatch) => request('/app.js', { headers: { 'Accept-Encoding': accept, 'If-None-Match': ifNoneMatch } });
+  const again = (accept, ifNoneMatch) =>
+    request('/app.js', { headers: { 'Accept-Encoding': accept, 'If-None-Match': ifNoneMatch } });
   const cases = [
     ['br', etag, 304, 'br'],
     ['br', '"x", W/' + etag, 304, 'br'],
@@ -237,13 +262,16 @@ test('a validator belongs to one encoding: 304 for its own, the other copy other
   }
 });
 
-test('the site build compresses the emulator', { skip: fs.existsSync(SCRSEL) ? false : 'no SCRSEL.COM at ' + SCRSEL, timeout: 120000 }, () => {
-  const { build } = require('../build');
-  const out = build(path.join(scratch, 'built'), SCRSEL);
-  for (const f of ['emulators/wdosbox-x-jspi.wasm', 'emulators/wdosbox-x-jspi.js', 'app.js']) {
-    const raw = fs.readFileSync(path.join(out, f));
-    assert.ok(zlib.brotliDecompressSync(fs.readFileSync(path.join(out, f + '.br'))).equals(raw), f);
-    assert.ok(zlib.gunzipSync(fs.readFileSync(path.join(out, f + '.gz'))).equals(raw), f);
-  }
-  assert.ok(!fs.existsSync(path.join(out, 'dos', 'SCRSEL.COM.br')));
-});
+test(
+  'the site build compresses the emulator',
+  { skip: fs.existsSync(SCRSEL) ? false : 'no SCRSEL.COM at ' + SCRSEL, timeout: 120000 },
+  () => {
+    const out = build(path.join(scratch, 'built'), SCRSEL);
+    for (const f of ['emulators/wdosbox-x-jspi.wasm', 'emulators/wdosbox-x-jspi.js', 'app.js']) {
+      const raw = fs.readFileSync(path.join(out, f));
+      assert.ok(zlib.brotliDecompressSync(fs.readFileSync(path.join(out, f + '.br'))).equals(raw), f);
+      assert.ok(zlib.gunzipSync(fs.readFileSync(path.join(out, f + '.gz'))).equals(raw), f);
+    }
+    assert.ok(!fs.existsSync(path.join(out, 'dos', 'SCRSEL.COM.br')));
+  },
+);

@@ -1,23 +1,24 @@
-'use strict';
 // The page as its browser tests meet it: the site built from this checkout
 // into a scratch folder and served on a free port, and headless Chromium,
 // set up before a test file's tests and taken down after them.
 
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const test = require('node:test');
-const { build } = require('../build');
-const { serve } = require('../serve');
-const { launchChromium } = require('./chromium');
+import fs from 'fs';
+import os from 'os';
+import path from 'path';
+import test from 'node:test';
+import { build } from '../tools/build.js';
+import { serve } from '../tools/serve.js';
+import { launchChromium } from '../tools/chromium.js';
 
-const SCRSEL = path.resolve(process.env.SCRSEL_COM || path.join(__dirname, '..', '..', 'build-dos', 'SCRSEL.COM'));
+export const SCRSEL = path.resolve(
+  process.env.SCRSEL_COM || path.join(import.meta.dirname, '..', '..', 'build-dos', 'SCRSEL.COM'),
+);
 
 // openPage(prepare) gives a page at the site, in a browser context of its
 // own, so that nothing one page keeps (the monitor chosen) reaches the
 // next; prepare(page), if given, runs before the page loads. scratch() is
 // the test file's scratch folder.
-function pageSite(viewport) {
+export function pageSite(viewport) {
   let browser;
   let site;
   let scratch;
@@ -42,5 +43,3 @@ function pageSite(viewport) {
     },
   };
 }
-
-module.exports = { SCRSEL, pageSite };

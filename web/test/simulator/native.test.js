@@ -1,4 +1,3 @@
-'use strict';
 // The browser build against the host program: on every profile, for every
 // command of the help screen with the switch combinations, and over runs
 // that carry the machine from one to the next, both give the same exit
@@ -6,10 +5,12 @@
 // back, byte for byte (so the browser build's CP932 texts are the DOS
 // build's too).
 
-const test = require('node:test');
-const assert = require('node:assert/strict');
-const { helpCommands } = require('../expect/expect');
-const { loadWasm, runNative, profiles } = require('./builds');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import expectFiles from '../../../tests/expect/expect.js';
+import { loadWasm, runNative, profiles } from './builds.js';
+
+const { helpCommands } = expectFiles;
 
 const LETTERS = helpCommands().map((c) => c.letter);
 // After the command, as MS-DOS passes them: each switch and its undoing,
@@ -19,7 +20,19 @@ const SWITCHES = ['', ' -t', ' -T', ' -v', ' -V', ' -t -v', ' /t /V', ' -v -T -t
 // Command tails beyond one letter: none, the other help letter, an unknown
 // one, two letters, quotes, tabs, the CR that ends a tail, a blank run, a
 // CP932 character (あ, bytes from 80h up) and the longest tail.
-const OTHER_TAILS = ['', ' ', ' _', ' q', ' vv', ' "v" -t', '\tx\t-v', ' v\r -t', '   i   ', Buffer.from(' \x82\xa0', 'latin1'), ' i' + ' -V'.repeat(41) + ' '];
+const OTHER_TAILS = [
+  '',
+  ' ',
+  ' _',
+  ' q',
+  ' vv',
+  ' "v" -t',
+  '\tx\t-v',
+  ' v\r -t',
+  '   i   ',
+  Buffer.from(' \x82\xa0', 'latin1'),
+  ' i' + ' -V'.repeat(41) + ' ',
+];
 
 function tailsOf() {
   const tails = [];
@@ -64,13 +77,24 @@ test('runs that carry the machine on, each from the state text the last one wrot
 
 test('a state text in another form: CR LF, a byte order mark, comments, a key left out', async () => {
   const sim = await loadWasm();
-  const texts = ['\ufeffcrt.mode = 32\r\ndos.0112 = 1d\r\n', '# only TT-API\ntt.resident = yes   # loaded\n', 'bios.045c = 00\nbios.0458 = 80\n'];
-  for (const text of texts) for (const tail of [' v', ' x', ' i']) assertSameRun(sim, text, tail, JSON.stringify(text) + show(tail));
+  const texts = [
+    '\ufeffcrt.mode = 32\r\ndos.0112 = 1d\r\n',
+    '# only TT-API\ntt.resident = yes   # loaded\n',
+    'bios.045c = 00\nbios.0458 = 80\n',
+  ];
+  for (const text of texts)
+    for (const tail of [' v', ' x', ' i']) assertSameRun(sim, text, tail, JSON.stringify(text) + show(tail));
 });
 
 test("a state text the parser refuses: status 2 and the host program's line, less its file name", async () => {
   const sim = await loadWasm();
-  const bad = ['crt.scan = 10\n', 'bogus = 1\n', 'dos.0112 = 18\ndos.0112 = 1d\n', '# nothing\n', Buffer.from('crt.mode = 21 \xff\n', 'latin1')];
+  const bad = [
+    'crt.scan = 10\n',
+    'bogus = 1\n',
+    'dos.0112 = 18\ndos.0112 = 1d\n',
+    '# nothing\n',
+    Buffer.from('crt.mode = 21 \xff\n', 'latin1'),
+  ];
   for (const text of bad) {
     const wasm = sim.run(Buffer.isBuffer(text) ? new Uint8Array(text) : text, ' v');
     const native = runNative(text, ['v']);
@@ -104,6 +128,9 @@ test('a command tail as SCRSEL.COM splits it, and one longer than MS-DOS passes 
   for (const [tail, args] of rows) assert.deepEqual(sim.split(tail), args, show(tail));
   const long = sim.run('', ' ' + 'v'.repeat(127));
   assert.equal(long.status, 2);
-  assert.match(new TextDecoder().decode(long.stderr), /^scrsel: command tail: 128 bytes, more than the 127 that MS-DOS passes\n$/);
+  assert.match(
+    new TextDecoder().decode(long.stderr),
+    /^scrsel: command tail: 128 bytes, more than the 127 that MS-DOS passes\n$/,
+  );
   assert.throws(() => sim.run('', ' あ'), /CP932 bytes/);
 });

@@ -1,15 +1,15 @@
-'use strict';
-// The page's trace panel (web/trace-panel.js) on the host program's own
+// The page's trace panel (web/page/trace-panel.js) on the host program's own
 // traces: one line per operation in order, each glossed in both languages,
 // the texts SCRSEL wrote readable as Japanese, a block copyable as plain
 // text, and the blocks as the page shows them.
 
-const test = require('node:test');
-const assert = require('node:assert/strict');
-const expect = require('../expect/expect');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import expect from '../../../tests/expect/expect.js';
+import { traceBlock, blockText, renderTracePanel } from '../../page/trace-panel.js';
+import { runNative, profiles } from './builds.js';
+
 const { helpCommands } = expect;
-const { traceBlock, blockText, renderTracePanel } = require('../../web/trace-panel');
-const { runNative, profiles } = require('./builds');
 
 const profile = (name) => profiles().find((p) => p.name === name + '.state').text;
 const traceOf = (state, command) => runNative(state, [command]).trace.toString('latin1');
@@ -18,7 +18,10 @@ const glossed = (block, lang) => block.ops.map((op) => op.head + ': ' + op.gloss
 test('v on the default machine: its operations in order, each with its gloss', () => {
   const trace = traceOf(profile('default'), 'v');
   const block = traceBlock('SCRSEL v', trace);
-  assert.deepEqual(block.ops.map((op) => op.line), trace.trimEnd().split('\n'));
+  assert.deepEqual(
+    block.ops.map((op) => op.line),
+    trace.trimEnd().split('\n'),
+  );
   assert.deepEqual(glossed(block, 'en'), [
     "0000:045Ch → 40h: the extended CRT BIOS's byte (with the 256-colour modes): set (40h)",
     "0000:0458h → 00h: the extended CRT BIOS's byte: zero",
@@ -36,7 +39,9 @@ test('v on the default machine: its operations in order, each with its gloss', (
 
 test("i with every driver: the report's texts decoded from CP932, as the expected report reads", () => {
   const block = traceBlock('SCRSEL i', traceOf(profile('all-drivers'), 'i'));
-  const written = block.ops.filter((op) => op.head === 'stdout').map((op) => op.gloss.ja.slice(1, -1).replace(/↵/g, '\n'));
+  const written = block.ops
+    .filter((op) => op.head === 'stdout')
+    .map((op) => op.gloss.ja.slice(1, -1).replace(/↵/g, '\n'));
   assert.equal(written.join(''), expect.text('report/all-drivers.txt'));
   assert.ok(glossed(block, 'en').includes('INT 18h AX=0B00h: is 30BIOS there? yes: it changed the detection text'));
   assert.ok(glossed(block, 'en').includes("INT 18h AX=FF04h: 30BIOS's settable line counts: 34 at most, 20 at least"));
@@ -46,7 +51,8 @@ test('every operation of every command on every profile has a gloss in both lang
   for (const p of profiles()) {
     for (const { letter } of helpCommands()) {
       for (const op of traceBlock(letter, traceOf(p.text, letter)).ops) {
-        for (const lang of ['ja', 'en']) assert.ok(op.head && op.gloss[lang], p.name + ' ' + letter + ' ' + lang + ': ' + op.line);
+        for (const lang of ['ja', 'en'])
+          assert.ok(op.head && op.gloss[lang], p.name + ' ' + letter + ' ' + lang + ': ' + op.line);
       }
     }
   }
@@ -57,8 +63,15 @@ test('a block as plain text: the command line, then each trace line as it is wit
   const text = blockText(traceBlock('A:\\>SCRSEL i', trace), 'ja');
   const lines = text.trimEnd().split('\n');
   assert.equal(lines[0], 'A:\\>SCRSEL i');
-  assert.deepEqual(lines.slice(1).map((l) => l.split('  # ')[0]), trace.trimEnd().split('\n'));
-  assert.match(text, /# stdout: 「[^」\n]*↵拡張CRT-BIOSがサポートされています。↵[^」\n]*」\n/, 'the report\'s texts decoded as Japanese');
+  assert.deepEqual(
+    lines.slice(1).map((l) => l.split('  # ')[0]),
+    trace.trimEnd().split('\n'),
+  );
+  assert.match(
+    text,
+    /# stdout: 「[^」\n]*↵拡張CRT-BIOSがサポートされています。↵[^」\n]*」\n/,
+    "the report's texts decoded as Japanese",
+  );
 });
 
 // As much of the DOM as the panel uses.
@@ -80,7 +93,6 @@ function fakeDocument() {
   });
   const copied = [];
   const doc = {
-    documentElement: { lang: 'en' },
     defaultView: { navigator: { clipboard: { writeText: (t) => copied.push(t) } } },
     createElement: node,
   };
@@ -90,14 +102,26 @@ function fakeDocument() {
 test('the panel: a block per command line, the newest open, one item per operation, its copy button', () => {
   const { doc, copied, root } = fakeDocument();
   const blocks = ['v', 'i'].map((c) => traceBlock('SCRSEL ' + c, traceOf(profile('default'), c)));
-  renderTracePanel(doc, root, blocks);
-  assert.deepEqual(root.children.map((d) => [d.tagName, d.open]), [['details', false], ['details', true]]);
+  renderTracePanel(doc, root, blocks, () => 'en');
+  assert.deepEqual(
+    root.children.map((d) => [d.tagName, d.open]),
+    [
+      ['details', false],
+      ['details', true],
+    ],
+  );
   const part = (name) => root.children[1].children.find((c) => c.tagName === name);
   const [summary, list] = [part('summary'), part('ol')];
   assert.equal(summary.children[0].textContent, 'SCRSEL i');
-  assert.deepEqual(list.children.map((li) => li.children[0].textContent), blocks[1].ops.map((op) => op.line));
+  assert.deepEqual(
+    list.children.map((li) => li.children[0].textContent),
+    blocks[1].ops.map((op) => op.line),
+  );
   const gloss = list.children[0].children[1].children;
-  assert.deepEqual(gloss.map((s) => s.lang), ['ja', 'en']);
+  assert.deepEqual(
+    gloss.map((s) => s.lang),
+    ['ja', 'en'],
+  );
   summary.children.find((c) => c.className === 'trace-copy').listeners.click();
   assert.deepEqual(copied, [blockText(blocks[1], 'en')]);
 });

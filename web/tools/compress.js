@@ -1,14 +1,13 @@
-'use strict';
 // The compressed copies of the site's large text and wasm files: FILE.br
 // (brotli) and FILE.gz (gzip) beside FILE, as a static host keeps them.
-// web/build.js writes them, web/serve.js sends the best one a request
-// accepts.
+// build.js writes them, serve.js sends the best one a request accepts.
 
-const crypto = require('crypto');
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const zlib = require('zlib');
+import crypto from 'crypto';
+import fs from 'fs';
+import os from 'os';
+import path from 'path';
+import { fileURLToPath } from 'url';
+import zlib from 'zlib';
 
 // Below this a copy saves less than one packet.
 const MIN_SIZE = 1024;
@@ -20,7 +19,7 @@ const BROTLI = {
 
 // Best first: of the copies a request accepts equally, the server sends the
 // first. `id` names the settings, so that changing them makes new copies.
-const COPIES = [
+export const COPIES = [
   {
     encoding: 'br',
     suffix: '.br',
@@ -46,13 +45,13 @@ const COPIES = [
 // exactly those bytes, so a damaged or foreign one is made again; a new
 // entry is written under a name of its own and then renamed into place, so
 // that builds running side by side never read half of one.
-function cacheDir() {
+export function cacheDir() {
   const xdg = process.env.XDG_CACHE_HOME;
   // The XDG rule: a relative XDG_CACHE_HOME is to be ignored.
   if (xdg && path.isAbsolute(xdg)) return path.join(xdg, 'scrsel', 'web');
   const home = os.homedir();
   if (home) return path.join(home, '.cache', 'scrsel', 'web');
-  return path.join(__dirname, '..', 'build', 'web-cache');
+  return fileURLToPath(new URL('../../build/web-cache', import.meta.url));
 }
 
 // Files smaller than this take milliseconds and are not kept; one this
@@ -77,7 +76,11 @@ function removeStale(cache) {
 function compressed(copy, bytes, name, say) {
   if (bytes.length < KEEP_SIZE) return copy.compress(bytes);
   const cache = cacheDir();
-  const key = crypto.createHash('sha256').update(copy.id + '\0').update(bytes).digest('hex');
+  const key = crypto
+    .createHash('sha256')
+    .update(copy.id + '\0')
+    .update(bytes)
+    .digest('hex');
   const file = path.join(cache, key + copy.suffix);
   try {
     const kept = fs.readFileSync(file);
@@ -91,7 +94,9 @@ function compressed(copy, bytes, name, say) {
   }
   if (copy.secondsPerMb && bytes.length >= LONG_SIZE) {
     const mb = bytes.length / 1e6;
-    say(`web: ${copy.id} of ${name} (${mb.toFixed(1)} MB), about ${Math.round(mb * copy.secondsPerMb)} s; made once, then kept in ${cache}`);
+    say(
+      `web: ${copy.id} of ${name} (${mb.toFixed(1)} MB), about ${Math.round(mb * copy.secondsPerMb)} s; made once, then kept in ${cache}`,
+    );
   }
   const made = copy.compress(bytes);
   try {
@@ -117,7 +122,7 @@ function filesUnder(dir) {
 // Writes the copies for every file under dir that is worth it; a copy no
 // smaller than its file is left out. say gets a line before each long
 // compression.
-function compressSite(dir, say = (line) => console.error(line)) {
+export function compressSite(dir, say = (line) => console.error(line)) {
   for (const file of filesUnder(dir)) {
     if (!COMPRESSIBLE.has(path.extname(file).toLowerCase())) continue;
     const bytes = fs.readFileSync(file);
@@ -129,5 +134,3 @@ function compressSite(dir, say = (line) => console.error(line)) {
     }
   }
 }
-
-module.exports = { compressSite, cacheDir, COPIES };

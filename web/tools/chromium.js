@@ -1,8 +1,7 @@
-'use strict';
 // Starts headless Chromium (Debian's package, or CHROMIUM) through
 // puppeteer-core, for the page's tests, its benchmark and its screenshot.
 
-const puppeteer = require('puppeteer-core');
+import puppeteer from 'puppeteer-core';
 
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
@@ -10,8 +9,6 @@ const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 // it; containers often have a small /dev/shm.
 const ARGS = [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-dev-shm-usage'];
 
-function launchChromium() {
+export function launchChromium() {
   return puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: ARGS });
 }
-
-module.exports = { launchChromium };

@@ -1,14 +1,14 @@
-'use strict';
 // A static file server for the built site, on 127.0.0.1 only. The page needs
 // nothing from it but files: any static host serves the same folder.
 //
-//   node web/serve.js [DIR] [--port N]     (DIR defaults to build-web/, port to a free one)
+//   node web/tools/serve.js [DIR] [--port N]     (DIR defaults to build-web/, port to a free one)
 
-const fs = require('fs');
-const http = require('http');
-const path = require('path');
-const { pipeline } = require('stream');
-const { COPIES } = require('./compress');
+import fs from 'fs';
+import http from 'http';
+import path from 'path';
+import { pipeline } from 'stream';
+import { fileURLToPath } from 'url';
+import { COPIES } from './compress.js';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -20,7 +20,7 @@ const TYPES = {
   '.com': 'application/octet-stream',
 };
 
-const USAGE = 'usage: node web/serve.js [DIR] [--port N]';
+const USAGE = 'usage: node web/tools/serve.js [DIR] [--port N]';
 
 // What opening a path of the site may meet that only means "no such file".
 const NOT_A_FILE = new Set(['ENOENT', 'ENOTDIR', 'ELOOP', 'ENAMETOOLONG', 'EACCES', 'EPERM', 'ENXIO']);
@@ -85,7 +85,9 @@ function acceptance(header) {
 }
 
 function etagOf(st, encoding) {
-  return '"' + st.size.toString(16) + '-' + Math.floor(st.mtimeMs).toString(16) + (encoding ? '-' + encoding : '') + '"';
+  return (
+    '"' + st.size.toString(16) + '-' + Math.floor(st.mtimeMs).toString(16) + (encoding ? '-' + encoding : '') + '"'
+  );
 }
 
 function matches(ifNoneMatch, etag) {
@@ -102,7 +104,7 @@ function plain(res, status, text, headers = {}) {
 
 // One request: a file under root, or 4xx; never a directory listing, never
 // a file whose real path lies outside root. Of the file's compressed copies
-// (web/compress.js) it sends the one the request accepts best, unless the
+// (compress.js) it sends the one the request accepts best, unless the
 // copy is older than the file.
 async function answer(root, req, res, log) {
   if (req.method !== 'GET' && req.method !== 'HEAD') {
@@ -158,7 +160,8 @@ async function answer(root, req, res, log) {
     streamed = body;
     pipeline(body.fh.createReadStream(), res, (err) => {
       // a browser that goes away mid-download is no fault of ours
-      if (err && err.code !== 'ERR_STREAM_PREMATURE_CLOSE') log(logLine(req, 'reading ' + body.real + ': ' + err.message));
+      if (err && err.code !== 'ERR_STREAM_PREMATURE_CLOSE')
+        log(logLine(req, 'reading ' + body.real + ': ' + err.message));
     });
   } finally {
     for (const o of opened) if (o !== streamed) await o.fh.close();
@@ -188,7 +191,7 @@ function handler(root, log) {
 
 // Serves dir on 127.0.0.1; resolves to { url, close() } once listening.
 // log takes one line per unexpected error (default: standard error).
-function serve(dir, { port = 0, log = (line) => console.error(line) } = {}) {
+export function serve(dir, { port = 0, log = (line) => console.error(line) } = {}) {
   return new Promise((resolve, reject) => {
     const root = fs.realpathSync(path.resolve(dir));
     const server = http.createServer(handler(root, log));
@@ -200,11 +203,9 @@ function serve(dir, { port = 0, log = (line) => console.error(line) } = {}) {
   });
 }
 
-module.exports = { serve };
-
-if (require.main === module) {
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const args = process.argv.slice(2);
-  let dir = path.join(__dirname, '..', 'build-web');
+  let dir = fileURLToPath(new URL('../../build-web', import.meta.url));
   let port = 0;
   for (let i = 0; i < args.length; i++) {
     if (args[i] === '--port') {
@@ -228,6 +229,6 @@ if (require.main === module) {
     (err) => {
       console.error('serve: ' + err.message);
       process.exit(1);
-    }
+    },
   );
 }

@@ -1,16 +1,17 @@
-'use strict';
 // Takes the README's picture of the whole page: SCRSEL v, then SCRSEL i,
 // in headless Chromium. The page's Japanese text needs a Japanese font
 // (scripts/setup installs Debian's fonts-ipafont-gothic).
 //
-//   node web/screenshot.js [OUT]   (default docs/web.png; run bash scripts/web --build-only first)
+//   node web/tools/screenshot.js [OUT]   (default docs/web.png; run bash scripts/web --build-only first)
 
-const path = require('path');
-const { launchChromium } = require('./test/chromium');
-const { serve } = require('./serve');
+import path from 'path';
+import { fileURLToPath } from 'url';
+import { launchChromium } from './chromium.js';
+import { serve } from './serve.js';
 
-const SITE = path.join(__dirname, '..', 'build-web');
-const OUT = path.resolve(process.argv[2] || path.join(__dirname, '..', 'docs', 'web.png'));
+const ROOT = fileURLToPath(new URL('../..', import.meta.url));
+const SITE = path.join(ROOT, 'build-web');
+const OUT = path.resolve(process.argv[2] || path.join(ROOT, 'docs', 'web.png'));
 
 async function main() {
   const site = await serve(SITE);

@@ -1,20 +1,26 @@
-'use strict';
 // The page's link between DOSBox-X and the simulated machine
-// (web/trace-sync.js): the machine it starts from for each setting of the
+// (web/page/trace-sync.js): the machine it starts from for each setting of the
 // machine panel, the command line it reads from the console's echo, and
 // the simulated machine as EXITRC's mark would tell it.
 
-const test = require('node:test');
-const assert = require('node:assert/strict');
-const expect = require('../../tests/expect/expect');
-const { setupItems, machineFor, screenLine, commandOf, simulatedMark, compareMarks } = require('../../web/trace-sync');
-const { loadWasm } = require('./builds');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import expect from '../../../tests/expect/expect.js';
+import { setupItems, machineFor, screenLine, commandOf, simulatedMark, compareMarks } from '../../page/trace-sync.js';
+import { loadWasm } from './builds.js';
 
-// As web/build.js gives them to the page.
-const MACHINES = Object.fromEntries(expect.reportMachines().filter((m) => m.dosboxX).map((m) => [m.state, expect.text(m.state)]));
+// As web/tools/build.js gives them to the page.
+const MACHINES = Object.fromEntries(
+  expect
+    .reportMachines()
+    .filter((m) => m.dosboxX)
+    .map((m) => [m.state, expect.text(m.state)]),
+);
 const DRIVERS = ['TT.COM', 'B30.COM', 'XS.COM'];
 const SETTINGS = [true, false].flatMap((egc) =>
-  [false, true].flatMap((khz31) => [0, 1, 2, 3, 4, 5, 6, 7].map((bits) => ({ egc, khz31, drivers: DRIVERS.filter((_, i) => bits & (1 << i)) }))),
+  [false, true].flatMap((khz31) =>
+    [0, 1, 2, 3, 4, 5, 6, 7].map((bits) => ({ egc, khz31, drivers: DRIVERS.filter((_, i) => bits & (1 << i)) })),
+  ),
 );
 
 test("every setting of the machine panel has a machine, and one made from each item's own machine is the machine the files hold", async () => {
@@ -23,14 +29,32 @@ test("every setting of the machine panel has a machine, and one made from each i
     const machine = sim.run(machineFor(MACHINES, setupItems(settings)), ' i').machine;
     assert.match(machine, new RegExp('^bios\\.045c = ' + (settings.egc ? '40' : '00'), 'm'), JSON.stringify(settings));
     assert.match(machine, new RegExp('^crt\\.scan = ' + (settings.khz31 ? '0c' : '08'), 'm'), JSON.stringify(settings));
-    for (const [name, key] of [['TT.COM', 'tt'], ['B30.COM', 'bios30'], ['XS.COM', 'xs']]) {
-      assert.match(machine, new RegExp('^' + key + '\\.resident = ' + (settings.drivers.includes(name) ? 'yes' : 'no'), 'm'), JSON.stringify(settings));
+    for (const [name, key] of [
+      ['TT.COM', 'tt'],
+      ['B30.COM', 'bios30'],
+      ['XS.COM', 'xs'],
+    ]) {
+      assert.match(
+        machine,
+        new RegExp('^' + key + '\\.resident = ' + (settings.drivers.includes(name) ? 'yes' : 'no'), 'm'),
+        JSON.stringify(settings),
+      );
     }
   }
   // every machine of several items that each have their own, made again
   // from those alone
-  const itemsOf = (text) => text.match(/^# dosbox-x:(.*)$/m)[1].split(',').map((i) => i.trim()).filter(Boolean);
-  const alone = new Set(Object.values(MACHINES).map(itemsOf).filter((items) => items.length === 1).map((items) => items[0]));
+  const itemsOf = (text) =>
+    text
+      .match(/^# dosbox-x:(.*)$/m)[1]
+      .split(',')
+      .map((i) => i.trim())
+      .filter(Boolean);
+  const alone = new Set(
+    Object.values(MACHINES)
+      .map(itemsOf)
+      .filter((items) => items.length === 1)
+      .map((items) => items[0]),
+  );
   let made = 0;
   for (const [name, text] of Object.entries(MACHINES)) {
     const items = itemsOf(text);
@@ -81,5 +105,8 @@ test("the simulated machine as EXITRC's mark tells DOSBox-X's, and the fields th
   assert.deepEqual(run('dosbox-x-boot', ' v'), { status: 0, khz: 31, mode: 0x32, lines: 30 });
   assert.deepEqual(run('dosbox-x-no-extended-bios', ' v'), { status: 1, khz: 24, mode: null, lines: 24 });
   assert.deepEqual(run('dosbox-x-boot.31khz', ' q'), { status: 1, khz: 31, mode: 0x11, lines: 24 });
-  assert.deepEqual(compareMarks({ status: 0, khz: 24, mode: 0x21, lines: 30 }, { status: 1, khz: 24, mode: 0x21, lines: 25 }), ['status', 'lines']);
+  assert.deepEqual(
+    compareMarks({ status: 0, khz: 24, mode: 0x21, lines: 30 }, { status: 1, khz: 24, mode: 0x21, lines: 25 }),
+    ['status', 'lines'],
+  );
 });

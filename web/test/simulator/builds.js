@@ -1,16 +1,15 @@
-'use strict';
 // The two builds of the simulator that these tests hold equal: the host
 // program (build/default/scrsel, the default preset; $SCRSEL_NATIVE) and
 // the browser build (build/wasm/scrsel.wasm, the wasm preset;
-// $SCRSEL_WASM) through the page's own glue, web/simulator.js.
+// $SCRSEL_WASM) through the page's own glue, web/page/simulator.js.
 
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const { spawnSync } = require('child_process');
-const { loadSimulator } = require('../../web/simulator');
+import fs from 'fs';
+import os from 'os';
+import path from 'path';
+import { spawnSync } from 'child_process';
+import { loadSimulator } from '../../page/simulator.js';
 
-const ROOT = path.join(__dirname, '..', '..');
+const ROOT = path.join(import.meta.dirname, '..', '..', '..');
 const NATIVE = path.resolve(process.env.SCRSEL_NATIVE || path.join(ROOT, 'build', 'default', 'scrsel'));
 const WASM = path.resolve(process.env.SCRSEL_WASM || path.join(ROOT, 'build', 'wasm', 'scrsel.wasm'));
 
@@ -18,7 +17,7 @@ function need(file, how) {
   if (!fs.existsSync(file)) throw new Error('no ' + file + ' (' + how + ' builds it)');
 }
 
-const loadWasm = () => {
+export const loadWasm = () => {
   need(WASM, 'cmake --workflow --preset wasm');
   return loadSimulator(fs.readFileSync(WASM));
 };
@@ -32,7 +31,7 @@ const octal = (arg) => [...Buffer.from(arg, 'latin1')].map((b) => '\\' + b.toStr
 // bytes), with args (strings of their bytes, as the browser build's split
 // gives them): { status, stdout, stderr, trace, state } as Buffers, and
 // dir, the folder of the state file.
-function runNative(state, args) {
+export function runNative(state, args) {
   need(NATIVE, 'cmake --workflow --preset default');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-web-sim-'));
   try {
@@ -52,11 +51,9 @@ function runNative(state, args) {
 }
 
 const PROFILES = path.join(ROOT, 'profiles');
-const profiles = () =>
+export const profiles = () =>
   fs
     .readdirSync(PROFILES)
     .filter((f) => f.endsWith('.state'))
     .sort()
     .map((f) => ({ name: f, text: fs.readFileSync(path.join(PROFILES, f), 'utf8') }));
-
-module.exports = { loadWasm, runNative, profiles };

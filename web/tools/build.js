@@ -1,4 +1,3 @@
-'use strict';
 // Builds the static site into build-web/: the page with the machine's
 // configuration that the runner of pc98/ uses too, the emulator files (the
 // JSPI build of DOSBox-X from pc98/'s pinned "emulators" package)
@@ -7,21 +6,25 @@
 // (build/wasm/scrsel.wasm, its glue and the trace panel) with the machines
 // of the expected reports that DOSBox-X boots (machines.json:
 // { "report/NAME.state": its text }), and the compressed copies of the
-// large files (web/compress.js).
+// large files (compress.js).
 //
-//   node web/build.js [OUT_DIR]       SCRSEL_COM names the program (default build-dos/SCRSEL.COM),
+//   node web/tools/build.js [OUT_DIR]       SCRSEL_COM names the program (default build-dos/SCRSEL.COM),
 //                                     SCRSEL_WASM the simulator (default build/wasm/scrsel.wasm)
 
-const fs = require('fs');
-const path = require('path');
-const { buildFixtures } = require('../pc98/fixtures');
-const { compressSite } = require('./compress');
-const expect = require('../tests/expect/expect');
+import fs from 'fs';
+import path from 'path';
+import { fileURLToPath } from 'url';
+import fixtures from '../../pc98/fixtures.js';
+import expect from '../../tests/expect/expect.js';
+import { compressSite } from './compress.js';
 
-const ROOT = path.join(__dirname, '..');
-const PAGE = ['index.html', 'app.js', 'echo.js', 'commands.js', 'style.css', 'simulator.js', 'trace-panel.js', 'trace-sync.js'];
-// the emulated PC-98's configuration and its reader of EXITRC's marks (pc98/)
-const SHARED = ['pc98-conf.js', 'exit-mark.js'];
+const ROOT = fileURLToPath(new URL('../..', import.meta.url));
+// every file of web/page/ but its README
+const PAGE_DIR = path.join(ROOT, 'web', 'page');
+// the emulated PC-98's configuration and its reader of EXITRC's marks
+// (pc98/), which the page imports from beside it, named .js there: every
+// static host sends a .js file as JavaScript, which a module must be
+const SHARED = ['pc98-conf.mjs', 'exit-mark.mjs'];
 const DIST = path.join(ROOT, 'pc98', 'node_modules', 'emulators', 'dist');
 const EMULATOR = ['emulators.js', 'wdosbox-x-jspi.js', 'wdosbox-x-jspi.wasm'];
 const LICENCE = path.join(DIST, '..', 'LICENSE');
@@ -30,40 +33,49 @@ const STAND_INS = ['TT.COM', 'B30.COM', 'XS.COM', 'EXITRC.COM'];
 const WASM = process.env.SCRSEL_WASM || path.join(ROOT, 'build', 'wasm', 'scrsel.wasm');
 
 // The machines of the expected reports with a DOSBox-X setup, from which
-// the page's simulated machine starts (web/trace-sync.js).
+// the page's simulated machine starts (web/page/trace-sync.js).
 function machines() {
   const withSetup = expect.reportMachines().filter((m) => m.dosboxX);
   return JSON.stringify(Object.fromEntries(withSetup.map((m) => [m.state, expect.text(m.state)])), null, 1) + '\n';
 }
 
-function build(out = path.join(ROOT, 'build-web'), scrsel = process.env.SCRSEL_COM || path.join(ROOT, 'build-dos', 'SCRSEL.COM')) {
-  if (!fs.existsSync(scrsel)) throw new Error('no SCRSEL.COM at ' + scrsel + ' (cmake --workflow --preset dos builds it)');
+export function build(
+  out = path.join(ROOT, 'build-web'),
+  scrsel = process.env.SCRSEL_COM || path.join(ROOT, 'build-dos', 'SCRSEL.COM'),
+) {
+  if (!fs.existsSync(scrsel))
+    throw new Error('no SCRSEL.COM at ' + scrsel + ' (cmake --workflow --preset dos builds it)');
   if (!fs.existsSync(WASM)) throw new Error('no simulator at ' + WASM + ' (cmake --workflow --preset wasm builds it)');
   for (const f of EMULATOR) {
-    if (!fs.existsSync(path.join(DIST, f))) throw new Error('emulator file missing: ' + path.join(DIST, f) + ' (run "bash pc98/install-packages.sh")');
+    if (!fs.existsSync(path.join(DIST, f)))
+      throw new Error('emulator file missing: ' + path.join(DIST, f) + ' (run "bash pc98/install-packages.sh")');
   }
-  const fixtures = buildFixtures();
+  const dosFiles = fixtures.buildFixtures();
 
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(path.join(out, 'emulators'), { recursive: true });
   fs.mkdirSync(path.join(out, 'dos'));
-  for (const f of PAGE) fs.copyFileSync(path.join(__dirname, f), path.join(out, f));
-  for (const f of SHARED) fs.copyFileSync(path.join(ROOT, 'pc98', f), path.join(out, f));
+  for (const f of fs.readdirSync(PAGE_DIR))
+    if (f !== 'README.md') fs.copyFileSync(path.join(PAGE_DIR, f), path.join(out, f));
+  for (const f of SHARED) fs.copyFileSync(path.join(ROOT, 'pc98', f), path.join(out, f.replace(/\.mjs$/, '.js')));
   // the help screen's commands, from which commands.js makes the page's table
-  fs.writeFileSync(path.join(out, 'help.js'), '// The commands of SCRSEL\'s help screen (tests/expect/help.txt), for commands.js.\nglobalThis.scrselHelp = ' + JSON.stringify(expect.helpCommands()) + ';\n');
+  fs.writeFileSync(
+    path.join(out, 'help.js'),
+    "// The commands of SCRSEL's help screen (tests/expect/help.txt), for commands.js.\nexport const HELP = " +
+      JSON.stringify(expect.helpCommands()) +
+      ';\n',
+  );
   for (const f of EMULATOR) fs.copyFileSync(path.join(DIST, f), path.join(out, 'emulators', f));
   fs.copyFileSync(LICENCE, path.join(out, 'emulators', 'LICENSE.txt'));
   fs.copyFileSync(scrsel, path.join(out, 'dos', 'SCRSEL.COM'));
-  for (const f of STAND_INS) fs.copyFileSync(fixtures[f], path.join(out, 'dos', f));
+  for (const f of STAND_INS) fs.copyFileSync(dosFiles[f], path.join(out, 'dos', f));
   fs.copyFileSync(WASM, path.join(out, 'scrsel.wasm'));
   fs.writeFileSync(path.join(out, 'machines.json'), machines());
   compressSite(out);
   return out;
 }
 
-module.exports = { build };
-
-if (require.main === module) {
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
   try {
     console.log('site built in ' + build(process.argv[2] && path.resolve(process.argv[2])));
   } catch (err) {

@@ -1,4 +1,3 @@
-'use strict';
 // Benchmark of the web page (reported, not tested): time from opening the
 // page to data-state="ready" in headless Chromium on localhost, each run in
 // a browser of its own with a new profile (empty disk cache, as on a first
@@ -9,27 +8,30 @@
 // is measured (the goal: 50 ms). Each run also says when the page had its
 // files (the last response's end, from the page's resource timing): what
 // follows is the emulator's start and boot to the prompt. Given another
-// site (a folder built by web/build.js, e.g. of an older commit), each run
+// site (a folder built by build.js, e.g. of an older commit), each run
 // opens that too, so that a busy machine weighs on both alike.
 //
-//   node web/bench.js [RUNS] [OTHER_SITE]   (default 5; run bash scripts/web --build-only first)
+//   node web/tools/bench.js [RUNS] [OTHER_SITE]   (default 5; run bash scripts/web --build-only first)
 // CHROMIUM names the browser (default /usr/bin/chromium).
 
-const fs = require('fs');
-const path = require('path');
-const { serve } = require('./serve');
+import fs from 'fs';
+import path from 'path';
+import { createRequire } from 'module';
+import { fileURLToPath } from 'url';
+import { serve } from './serve.js';
 
-const SITE = path.join(__dirname, '..', 'build-web');
+const SITE = fileURLToPath(new URL('../../build-web', import.meta.url));
 
 // What a fresh clone lacks, each with the command that makes it: one line
 // and status 2, before anything starts.
 function missing(other) {
-  if (!fs.existsSync(path.join(SITE, 'index.html'))) return 'no site in build-web/; run bash scripts/web --build-only first';
+  if (!fs.existsSync(path.join(SITE, 'index.html')))
+    return 'no site in build-web/; run bash scripts/web --build-only first';
   if (other && !fs.existsSync(path.join(other, 'index.html'))) return 'no site in ' + other;
   try {
-    require.resolve('puppeteer-core', { paths: [path.join(__dirname, 'test')] });
+    createRequire(import.meta.url).resolve('puppeteer-core');
   } catch {
-    return 'the npm packages of web/test/ are not installed; run bash pc98/install-packages.sh web/test first';
+    return 'the npm packages of web/ are not installed; run bash pc98/install-packages.sh web first';
   }
   return null;
 }
@@ -41,19 +43,20 @@ const PANEL_FILES = /\/(scrsel\.wasm|simulator\.js|trace-panel\.js|trace-sync\.j
 // In the page: the moment each exit status and each trace verdict is
 // shown, from a MutationObserver set before the page's scripts run.
 function watchPanel() {
-  globalThis.shownAt = [];
+  const shownAt = (globalThis.shownAt = []);
   new MutationObserver(() => {
     const exit = document.querySelector('#exits li output');
     const block = document.querySelector('#trace .trace-block:last-child');
     const now = performance.now();
     if (exit && exit.textContent !== '' && !shownAt.some((s) => s.exit === exit)) shownAt.push({ exit, exitAt: now });
     const last = shownAt[shownAt.length - 1];
-    if (last && !last.traceAt && block && ['agree', 'mismatch', 'no-exit'].includes(block.dataset.verdict)) last.traceAt = now;
+    if (last && !last.traceAt && block && ['agree', 'mismatch', 'no-exit'].includes(block.dataset.verdict))
+      last.traceAt = now;
   }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
 }
 
 async function openOnce(url, { panel = true, commands = [] } = {}) {
-  const { launchChromium } = require('./test/chromium');
+  const { launchChromium } = await import('./chromium.js');
   const browser = await launchChromium();
   const version = await browser.version();
   const page = await browser.newPage();
@@ -63,14 +66,19 @@ async function openOnce(url, { panel = true, commands = [] } = {}) {
   const cdp = await page.createCDPSession();
   await cdp.send('Network.enable');
   const requests = new Map();
-  cdp.on('Network.responseReceived', (e) => requests.set(e.requestId, { url: e.response.url, status: e.response.status, bytes: 0 }));
+  cdp.on('Network.responseReceived', (e) =>
+    requests.set(e.requestId, { url: e.response.url, status: e.response.status, bytes: 0 }),
+  );
   cdp.on('Network.loadingFinished', (e) => {
     const r = requests.get(e.requestId);
     if (r) r.bytes = e.encodedDataLength;
   });
   const t0 = process.hrtime.bigint();
   await page.goto(url);
-  await page.waitForFunction(() => ['ready', 'error'].includes(document.body.dataset.state), { polling: 10, timeout: 60000 });
+  await page.waitForFunction(() => ['ready', 'error'].includes(document.body.dataset.state), {
+    polling: 10,
+    timeout: 60000,
+  });
   const ms = Number(process.hrtime.bigint() - t0) / 1e6;
   const { state, files, ready } = await page.evaluate(() => ({
     state: document.body.dataset.state,
@@ -81,8 +89,13 @@ async function openOnce(url, { panel = true, commands = [] } = {}) {
   const traceMs = [];
   for (const [i, letter] of commands.entries()) {
     await page.click('[data-command="' + letter + '"]');
-    await page.waitForFunction((n) => document.body.dataset.state === 'ready' && shownAt.length === n && shownAt[n - 1].traceAt, { polling: 10, timeout: 60000 }, i + 1);
-    traceMs.push(await page.evaluate((n) => shownAt[n].traceAt - shownAt[n].exitAt, i));
+    await page.waitForFunction(
+      (n) =>
+        document.body.dataset.state === 'ready' && globalThis.shownAt.length === n && globalThis.shownAt[n - 1].traceAt,
+      { polling: 10, timeout: 60000 },
+      i + 1,
+    );
+    traceMs.push(await page.evaluate((n) => globalThis.shownAt[n].traceAt - globalThis.shownAt[n].exitAt, i));
   }
   await browser.close();
   return { ms, files: ms - (ready - files), version, requests: [...requests.values()], traceMs };
@@ -110,7 +123,9 @@ async function main() {
       if (i === 0) console.log('browser: ' + r.version + ', site ' + site.url);
       results.push(r);
       without.push(b);
-      console.log(`run ${i + 1}: ready after ${r.ms.toFixed(0)} ms (its files after ${r.files.toFixed(0)} ms), without the panel ${b.ms.toFixed(0)} ms; trace after exit status: v ${r.traceMs[0].toFixed(1)} ms, i ${r.traceMs[1].toFixed(1)} ms`);
+      console.log(
+        `run ${i + 1}: ready after ${r.ms.toFixed(0)} ms (its files after ${r.files.toFixed(0)} ms), without the panel ${b.ms.toFixed(0)} ms; trace after exit status: v ${r.traceMs[0].toFixed(1)} ms, i ${r.traceMs[1].toFixed(1)} ms`,
+      );
       if (other) {
         const o = await openOnce(other.url);
         others.push(o);
@@ -118,19 +133,34 @@ async function main() {
       }
     }
     const times = results.map((r) => r.ms);
-    console.log('median: ' + median(times).toFixed(0) + ' ms, its files after ' + median(results.map((r) => r.files)).toFixed(0) + ' ms (goal: 1500 ms or less)');
+    console.log(
+      'median: ' +
+        median(times).toFixed(0) +
+        ' ms, its files after ' +
+        median(results.map((r) => r.files)).toFixed(0) +
+        ' ms (goal: 1500 ms or less)',
+    );
     if (other) {
       const bytes = others[0].requests.reduce((sum, r) => sum + r.bytes, 0);
-      console.log(`${otherDir}: median ${median(others.map((o) => o.ms)).toFixed(0)} ms, its files after ${median(others.map((o) => o.files)).toFixed(0)} ms; ${bytes} bytes in ${others[0].requests.length} responses`);
+      console.log(
+        `${otherDir}: median ${median(others.map((o) => o.ms)).toFixed(0)} ms, its files after ${median(others.map((o) => o.files)).toFixed(0)} ms; ${bytes} bytes in ${others[0].requests.length} responses`,
+      );
     }
     const diffs = results.map((r, i) => r.ms - without[i].ms);
-    console.log(`without the panel: median ${median(without.map((r) => r.ms)).toFixed(0)} ms; paired difference (with - without): median ${median(diffs).toFixed(0)} ms, ${diffs.filter((d) => d <= 0).length} of ${runs} pairs no slower (goal: no worse)`);
+    console.log(
+      `without the panel: median ${median(without.map((r) => r.ms)).toFixed(0)} ms; paired difference (with - without): median ${median(diffs).toFixed(0)} ms, ${diffs.filter((d) => d <= 0).length} of ${runs} pairs no slower (goal: no worse)`,
+    );
     const trace = results.flatMap((r) => r.traceMs);
-    console.log(`trace verdict after exit status: median ${median(trace).toFixed(1)} ms, most ${Math.max(...trace).toFixed(1)} ms over ${trace.length} commands (goal: 50 ms)`);
+    console.log(
+      `trace verdict after exit status: median ${median(trace).toFixed(1)} ms, most ${Math.max(...trace).toFixed(1)} ms over ${trace.length} commands (goal: 50 ms)`,
+    );
     const first = results[0].requests;
     const total = first.reduce((sum, r) => sum + r.bytes, 0);
     console.log('transferred: ' + total + ' bytes in ' + first.length + ' responses (goal: 2.3 MB or less)');
-    for (const r of first) console.log('  ' + String(r.status).padEnd(4) + String(r.bytes).padStart(9) + '  ' + r.url.replace(site.url, '/'));
+    for (const r of first)
+      console.log(
+        '  ' + String(r.status).padEnd(4) + String(r.bytes).padStart(9) + '  ' + r.url.replace(site.url, '/'),
+      );
   } finally {
     await site.close();
     await other?.close();

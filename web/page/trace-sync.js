@@ -1,0 +1,233 @@
+// The page's simulated PC-9821 in step with its DOSBox-X: the simulated
+// machine starts as DOSBox-X boots (with the machine panel's options),
+// each SCRSEL command line read from the console's echo runs on it too,
+// and its trace goes into the trace panel (trace-panel.js) with what
+// DOSBox-X's EXITRC reported beside what the simulated machine holds.
+//
+// A module of the page and of its tests under Node.
+//
+//   setupItems(settings)        the machine panel's options as the items of
+//                               a state file's "# dosbox-x:" line
+//   machineFor(files, items)    the state text of that machine
+//   screenLine(echo)            a line of the echo as it stands on screen
+//   commandOf(line)             what a command line at the prompt runs
+//   simulatedMark(machine, status)
+//                               the simulated machine as EXITRC reports one
+//   compareMarks(dosbox, sim)   the fields that differ
+//   startTraceSync(document, { language })
+//                               the page's panel: restart, ready, echoed,
+//                               exited, settled (app.js calls them);
+//                               language() is the page's language
+import { renderTracePanel, traceBlock } from './trace-panel.js';
+import { loadSimulator } from './simulator.js';
+
+// --- the machine ------------------------------------------------------------
+
+// As tests/expect/README.md defines the items: egc=false, khz31, and the
+// stand-ins in the order the page loads them.
+export function setupItems({ egc, khz31, drivers }) {
+  return [...(egc ? [] : ['egc=false']), ...(khz31 ? ['khz31'] : []), ...drivers];
+}
+
+function itemsOf(text) {
+  const line = text.split('\n').find((l) => /^#\s*dosbox-x:/.test(l));
+  if (line === undefined) return null;
+  return line
+    .replace(/^#\s*dosbox-x:/, '')
+    .split(',')
+    .map((i) => i.trim())
+    .filter((i) => i !== '');
+}
+
+// key = value lines as [key, the line], comments and blank lines left out.
+function keyLines(text) {
+  return text
+    .split('\n')
+    .map((l) => l.replace(/#.*/, '').trim())
+    .filter((l) => l !== '')
+    .map((l) => [l.split('=')[0].trim(), l]);
+}
+
+const sameItems = (a, b) => a.length === b.length && a.every((i) => b.includes(i));
+
+// files: { name: state text } of the expected reports' machines. The
+// machine whose "# dosbox-x:" line names just these items; else the
+// booted machine's with the keys that each item's own machine sets
+// otherwise (each item is one thing DOSBox-X does, so their keys never
+// meet; two items that set one key differently are refused).
+export function machineFor(files, items) {
+  const machines = Object.entries(files)
+    .map(([name, text]) => ({ name, text, items: itemsOf(text) }))
+    .filter((m) => m.items !== null);
+  const exact = machines.find((m) => sameItems(m.items, items));
+  if (exact) return exact.text;
+  const booted = machines.find((m) => m.items.length === 0);
+  if (!booted) throw new Error('no machine for DOSBox-X as booted');
+  const base = new Map(keyLines(booted.text));
+  const set = new Map();
+  for (const item of items) {
+    const own = machines.find((m) => sameItems(m.items, [item]));
+    if (!own) throw new Error('no machine for ' + item + ' alone');
+    for (const [key, line] of keyLines(own.text)) {
+      if (base.get(key) === line) continue;
+      if (set.has(key) && set.get(key) !== line)
+        throw new Error(item + ': ' + line + ', but another item has ' + set.get(key));
+      set.set(key, line);
+    }
+  }
+  for (const [key, line] of set) base.set(key, line);
+  return '# DOSBox-X with ' + items.join(', ') + '\n' + [...base.values()].join('\n') + '\n';
+}
+
+// The simulated machine as EXITRC's mark tells DOSBox-X's (pc98/README.md):
+// the scan rate, the mode byte (none when the CRT BIOS does not answer,
+// as without both work-area bytes) and 0060:0112h + 1.
+export function simulatedMark(machine, status) {
+  const key = Object.fromEntries(keyLines(machine).map(([k, line]) => [k, line.split('=')[1].trim().toLowerCase()]));
+  const byte = (k) => parseInt(key[k], 16);
+  return {
+    status,
+    khz: key['crt.scan'] === '0c' ? 31 : 24,
+    mode: byte('bios.045c') || byte('bios.0458') ? byte('crt.mode') : null,
+    lines: byte('dos.0112') + 1,
+  };
+}
+
+const FIELDS = ['status', 'khz', 'mode', 'lines'];
+export const compareMarks = (dosbox, sim) => FIELDS.filter((f) => dosbox[f] !== sim[f]);
+
+// --- the command line ---------------------------------------------------------
+
+// The shell edits a line on screen with backspaces and by writing the
+// rest of it again; the line is what stands in the cells at the end.
+export function screenLine(echo) {
+  const cells = [];
+  let at = 0;
+  for (const c of echo.replace(/\r$/, '')) {
+    if (c === '\b') at = Math.max(0, at - 1);
+    else if (c !== '\r') cells[at++] = c;
+  }
+  return Array.from(cells, (c) => c ?? ' ')
+    .join('')
+    .trimEnd();
+}
+
+// After the prompt ("C:\>"): SCRSEL or SCRSEL.COM, with or without a
+// drive and a path, then its tail up to a pipe; redirections are the
+// shell's and never reach the tail.
+const PROMPT = /^[A-Za-z]:\\[^>]*>/;
+const SCRSEL = /^[ \t]*((?:[A-Za-z]:)?(?:[^ \t<>|/"]*\\)?)(scrsel(?:\.com)?)(?=$|[ \t/<>|])([^|]*)(\|?)/i;
+const REDIRECTION = /[ \t]*(?:>>?|<)[ \t]*[^ \t<>|]*/g;
+
+// { line, scrsel: tail as MS-DOS passes it, or null for a line that runs
+// anything else }, or null for an empty line.
+export function commandOf(echoed) {
+  const line = echoed.replace(PROMPT, '').trim();
+  if (line === '') return null;
+  const m = SCRSEL.exec(line);
+  if (!m || m[4] === '|') return { line, tail: null };
+  return { line, tail: m[3].replace(REDIRECTION, '') };
+}
+
+// --- the panel ------------------------------------------------------------------
+
+// The page's panel. restart(settings) at each boot, ready() when the
+// machine is ready; echoed(command, line)
+// when a command line's echo is in; exited(command, mark) with each of
+// its exit marks; settled(command) when the page has waited for its mark.
+export function startTraceSync(document, { language }) {
+  const container = document.getElementById('trace');
+  // fetched once the machine is ready (or with the first command line),
+  // so that the boot has the network and the processor to itself
+  let loaded = null;
+  const load = () =>
+    (loaded ??= {
+      simulator: loadSimulator(fetch('scrsel.wasm')),
+      machines: fetch('machines.json').then((r) =>
+        r.ok ? r.json() : Promise.reject(new Error('machines.json: HTTP ' + r.status)),
+      ),
+    });
+  let items = [];
+  let blocks = [];
+  let machine = null; // a promise of the state text
+  let differs = null; // the first untraced line since the restart
+  let queue = Promise.resolve();
+  let generation = 0;
+
+  const show = () => {
+    renderTracePanel(document, container, blocks, language);
+    container.dataset.blocks = blocks.length;
+  };
+  const fault = (block, err) => {
+    console.error(err);
+    block.pending = false;
+    block.fault = String(err && err.message ? err.message : err);
+    show();
+  };
+  // DOSBox-X's mark against the simulated machine, once both are in.
+  function judge(block) {
+    if (!block.sim) return;
+    if (block.dosbox) block.mismatch = compareMarks(block.dosbox, block.sim);
+    show();
+  }
+
+  return {
+    ready() {
+      load();
+    },
+    restart(settings) {
+      generation++;
+      blocks = [];
+      differs = null;
+      items = setupItems(settings);
+      machine = null;
+      queue = Promise.resolve();
+      show();
+    },
+    echoed(command, echo) {
+      const line = commandOf(screenLine(echo));
+      if (line === null || command.trace) return;
+      const block = { command: line.line, ops: [], since: differs };
+      command.trace = block;
+      blocks.push(block);
+      if (line.tail === null) {
+        block.untraced = true;
+        differs ??= line.line;
+        show();
+        return;
+      }
+      block.pending = true;
+      const mine = generation;
+      queue = queue.then(async () => {
+        try {
+          const { simulator, machines } = load();
+          machine ??= machines.then((files) => machineFor(files, items));
+          const [sim, state] = await Promise.all([simulator, machine]);
+          if (mine !== generation) return;
+          const run = sim.run(state, line.tail);
+          machine = Promise.resolve(run.state);
+          block.args = sim.split(line.tail);
+          block.ops = traceBlock(line.line, run.trace).ops;
+          block.sim = simulatedMark(run.machine, run.status);
+          block.pending = false;
+          judge(block);
+        } catch (err) {
+          if (mine === generation) fault(block, err);
+        }
+      });
+      show();
+    },
+    exited(command, mark) {
+      const block = command.trace;
+      if (!block || block.untraced || block.dosbox) return;
+      block.dosbox = mark;
+      judge(block);
+    },
+    settled(command) {
+      const block = command.trace;
+      if (!block || block.untraced || block.dosbox) return;
+      block.noExit = true;
+      show();
+    },
+  };
+}
