@@ -24,7 +24,10 @@ const TARGET_BROTLI = 30 * 1024;
 const USAGE = 'usage: node bench/wasm.js [RUNS]   (a whole number of runs, 1 or more)';
 const args = process.argv.slice(2);
 if (args[0] === '-h' || args[0] === '--help') {
-  console.log(USAGE + '\nThe browser build\'s bytes against its target, its start-up, and RUNS runs of v and i\n(default 2000); builds the wasm preset first.\n  -h, --help  print this and exit');
+  console.log(
+    USAGE +
+      "\nThe browser build's bytes against its target, its start-up, and RUNS runs of v and i\n(default 2000); builds the wasm preset first.\n  -h, --help  print this and exit",
+  );
   process.exit(0);
 }
 const runs = Number(args[0] || 2000);

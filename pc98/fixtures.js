@@ -77,7 +77,10 @@ if (require.main === module) {
   const USAGE = 'usage: node pc98/fixtures.js';
   const arg = process.argv[2];
   if (arg === '-h' || arg === '--help') {
-    console.log(USAGE + '\nAssembles pc98/dos/*.asm into pc98/build/dos/ and lists the programs.\n  -h, --help  print this and exit');
+    console.log(
+      USAGE +
+        '\nAssembles pc98/dos/*.asm into pc98/build/dos/ and lists the programs.\n  -h, --help  print this and exit',
+    );
     process.exit(0);
   }
   if (arg !== undefined) {

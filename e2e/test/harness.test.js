@@ -72,7 +72,10 @@ test('a machine that never reaches the end of its steps is given up, with its co
   // JMP $, for ever: the emulated CPU spins flat out, as a hung program does
   const files = { 'SPIN.COM': Buffer.from([0xeb, 0xfe]) };
   const hung = runDos({ files, steps: ['echo @@WAITING@@', 'SPIN'], timeoutMs: 1000 });
-  await assert.rejects(hung, /^Error: timed out after 1000 ms of CPU time .* waiting for @@END@@; console so far:\n[^]*@@WAITING@@/);
+  await assert.rejects(
+    hung,
+    /^Error: timed out after 1000 ms of CPU time .* waiting for @@END@@; console so far:\n[^]*@@WAITING@@/,
+  );
 });
 
 const launches = pc.part({

@@ -66,44 +66,68 @@ const STOPS = [
 ];
 
 for (const [name, status, stop] of STOPS) {
-  test('a run stopped early (' + name + ') ends its parts and leaves no temporary folder', { timeout: 60000 }, async () => {
+  test(
+    'a run stopped early (' + name + ') ends its parts and leaves no temporary folder',
+    { timeout: 60000 },
+    async () => {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-parts-'));
+      try {
+        const r = await start(dir);
+        assert.ok(fs.existsSync(path.join(r.tmpdir, 'left')));
+        await stop(r, dir);
+        const { code } = await r.ended;
+        assert.equal(code, status);
+        for (const pid of r.pids) assert.equal(alive(pid), false, 'process ' + pid + ' was ended');
+        assert.equal(fs.existsSync(r.tmpdir), false, "the parts' TMPDIR is gone");
+        assert.doesNotMatch(r.out.text, /=== summary/);
+      } finally {
+        fs.rmSync(dir, { recursive: true, force: true });
+      }
+    },
+  );
+}
+
+test(
+  'a run that is not stopped prints each part as it ends, then the summary, and keeps the logs',
+  { timeout: 60000 },
+  async () => {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-parts-'));
     try {
       const r = await start(dir);
-      assert.ok(fs.existsSync(path.join(r.tmpdir, 'left')));
-      await stop(r, dir);
+      await fs.promises.writeFile(path.join(dir, 'go.fifo'), 'go\n');
+      process.kill(r.pids[0], 'SIGTERM'); // the slow part's child: the part fails
       const { code } = await r.ended;
-      assert.equal(code, status);
-      for (const pid of r.pids) assert.equal(alive(pid), false, 'process ' + pid + ' was ended');
-      assert.equal(fs.existsSync(r.tmpdir), false, 'the parts\' TMPDIR is gone');
-      assert.doesNotMatch(r.out.text, /=== summary/);
+      assert.equal(code, 1, 'a part failed');
+      const lines = r.out.text.split('\n');
+      const summary = lines.indexOf('=== summary');
+      assert.ok(summary > 0, r.out.text);
+      const row = (name, verdict, passed) =>
+        new RegExp(
+          '^' +
+            name +
+            ' +' +
+            verdict +
+            ' +' +
+            passed +
+            ' passed, 0 failed +\\d+s  ' +
+            dir.replace(/[.*+?^${}()|[\]\\]/g, '\\$&') +
+            '/logs/' +
+            name +
+            '\\.log$',
+        );
+      assert.match(lines[0], row('quick', 'ok', 1), 'the quick part first, as it ends');
+      assert.match(lines[summary + 1], row('quick', 'ok', 1));
+      assert.match(lines[summary + 2], row('late', 'ok', 1));
+      assert.match(lines[summary + 3], row('slow', 'FAILED', 0));
+      assert.match(lines[summary + 4], /^total: 2 passed, 0 failed +\d+s$/);
+      assert.ok(
+        lines.slice(0, summary).includes('=== slow: ' + dir + '/logs/slow.log'),
+        "the failed part's log, whole",
+      );
+      assert.equal(fs.readFileSync(path.join(dir, 'logs', 'late.log'), 'utf8'), '# pass 1\n');
+      assert.equal(fs.existsSync(r.tmpdir), false);
     } finally {
       fs.rmSync(dir, { recursive: true, force: true });
     }
-  });
-}
-
-test('a run that is not stopped prints each part as it ends, then the summary, and keeps the logs', { timeout: 60000 }, async () => {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-parts-'));
-  try {
-    const r = await start(dir);
-    await fs.promises.writeFile(path.join(dir, 'go.fifo'), 'go\n');
-    process.kill(r.pids[0], 'SIGTERM'); // the slow part's child: the part fails
-    const { code } = await r.ended;
-    assert.equal(code, 1, 'a part failed');
-    const lines = r.out.text.split('\n');
-    const summary = lines.indexOf('=== summary');
-    assert.ok(summary > 0, r.out.text);
-    const row = (name, verdict, passed) => new RegExp('^' + name + ' +' + verdict + ' +' + passed + ' passed, 0 failed +\\d+s  ' + dir.replace(/[.*+?^${}()|[\]\\]/g, '\\$&') + '/logs/' + name + '\\.log$');
-    assert.match(lines[0], row('quick', 'ok', 1), 'the quick part first, as it ends');
-    assert.match(lines[summary + 1], row('quick', 'ok', 1));
-    assert.match(lines[summary + 2], row('late', 'ok', 1));
-    assert.match(lines[summary + 3], row('slow', 'FAILED', 0));
-    assert.match(lines[summary + 4], /^total: 2 passed, 0 failed +\d+s$/);
-    assert.ok(lines.slice(0, summary).includes('=== slow: ' + dir + '/logs/slow.log'), 'the failed part\'s log, whole');
-    assert.equal(fs.readFileSync(path.join(dir, 'logs', 'late.log'), 'utf8'), '# pass 1\n');
-    assert.equal(fs.existsSync(r.tmpdir), false);
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-});
+  },
+);

@@ -13,7 +13,20 @@ const path = require('path');
 const { spawnSync } = require('child_process');
 
 const ROOT = path.join(__dirname, '..', '..');
-const TOOLS = ['cmake', 'ctest', 'npm', 'apt-get', 'nasm', 'clang++', 'g++', 'c++', 'chromium', 'zip', 'mformat', 'jlha'];
+const TOOLS = [
+  'cmake',
+  'ctest',
+  'npm',
+  'apt-get',
+  'nasm',
+  'clang++',
+  'g++',
+  'c++',
+  'chromium',
+  'zip',
+  'mformat',
+  'jlha',
+];
 
 // [what, the command line before the option]
 const SCRIPTS = [
@@ -37,7 +50,11 @@ let stubs;
 test.before(() => {
   stubs = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-usage-'));
   for (const tool of TOOLS) {
-    fs.writeFileSync(path.join(stubs, tool), '#!/bin/sh\necho "$(basename "$0") $*" >>"' + path.join(stubs, 'calls') + '"\nexit 1\n', { mode: 0o755 });
+    fs.writeFileSync(
+      path.join(stubs, tool),
+      '#!/bin/sh\necho "$(basename "$0") $*" >>"' + path.join(stubs, 'calls') + '"\nexit 1\n',
+      { mode: 0o755 },
+    );
   }
 });
 test.after(() => fs.rmSync(stubs, { recursive: true, force: true }));
