@@ -44,6 +44,12 @@ const SCRIPTS = [
   ['pc98/install-packages.sh', ['bash', 'pc98/install-packages.sh']],
   ['pc98/fixtures.js', ['node', 'pc98/fixtures.js']],
   ['pc98/show.js', ['node', 'pc98/show.js']],
+  ['scripts/lint', ['bash', 'scripts/lint']],
+  ['web/test/run-tests.sh', ['bash', 'web/test/run-tests.sh']],
+  ['web/tools/bench.js', ['node', 'web/tools/bench.js']],
+  ['web/tools/build.js', ['node', 'web/tools/build.js']],
+  ['web/tools/screenshot.js', ['node', 'web/tools/screenshot.js']],
+  ['web/tools/serve.js', ['node', 'web/tools/serve.js']],
 ];
 
 let stubs;

@@ -76,6 +76,18 @@ export function build(
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const USAGE = 'usage: node web/tools/build.js [OUT_DIR]';
+  const arg = process.argv[2];
+  if (arg === '-h' || arg === '--help') {
+    console.log(
+      USAGE + '\nBuilds the static site into OUT_DIR (default build-web/).\n  -h, --help  print this and exit',
+    );
+    process.exit(0);
+  }
+  if (arg?.startsWith('-') || process.argv.length > 3) {
+    console.error('build: ' + (arg.startsWith('-') ? 'unknown option ' + arg : 'one folder at most') + '; ' + USAGE);
+    process.exit(2);
+  }
   try {
     console.log('site built in ' + build(process.argv[2] && path.resolve(process.argv[2])));
   } catch (err) {
