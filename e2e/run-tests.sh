@@ -22,7 +22,7 @@ cd "$(dirname "$0")"
 # nasm for the fixtures, and the rest of the project's tools.
 bash ../scripts/setup
 
-bash ../pc98/install-packages.sh
+bash ../scripts/install-packages
 node ../pc98/fixtures.js >/dev/null
 
 SCRSEL_COM="$(realpath -m "${SCRSEL_COM:-../build-dos/SCRSEL.COM}")"

@@ -22,7 +22,7 @@ build and console reader, on \$SCRSEL_COM (default build-dos/SCRSEL.COM).
 esac
 cd "$(dirname "$0")"
 bash ../../scripts/setup
-bash ../../pc98/install-packages.sh .. ../../pc98
+bash ../../scripts/install-packages .. ../../pc98
 SCRSEL_COM="$(realpath -m "${SCRSEL_COM:-../../build-dos/SCRSEL.COM}")"
 # the site's simulator, built when missing
 [ -f ../../build/wasm/scrsel.wasm ] || (cd ../.. && cmake --workflow --preset wasm >/dev/null)

@@ -31,7 +31,7 @@ function missing(other) {
   try {
     createRequire(import.meta.url).resolve('puppeteer-core');
   } catch {
-    return 'the npm packages of web/ are not installed; run bash pc98/install-packages.sh web first';
+    return 'the npm packages of web/ are not installed; run bash scripts/install-packages web first';
   }
   return null;
 }

@@ -48,7 +48,7 @@ export function build(
   if (!fs.existsSync(WASM)) throw new Error('no simulator at ' + WASM + ' (cmake --workflow --preset wasm builds it)');
   for (const f of EMULATOR) {
     if (!fs.existsSync(path.join(DIST, f)))
-      throw new Error('emulator file missing: ' + path.join(DIST, f) + ' (run "bash pc98/install-packages.sh")');
+      throw new Error('emulator file missing: ' + path.join(DIST, f) + ' (run "bash scripts/install-packages")');
   }
   const dosFiles = fixtures.buildFixtures();
 
