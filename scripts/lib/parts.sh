@@ -1,25 +1,29 @@
-# The parts of a test run, side by side in stages (sourced by scripts/test).
+# The parts of a test run, side by side (sourced by scripts/test).
 # shellcheck shell=bash
 #
 #   parts_begin LOG_DIR    before the first part: logs go to LOG_DIR/NAME.log
-#   part NAME COUNTER COMMAND...   starts COMMAND as part NAME
-#   stage_end              waits for the stage's parts; each one's line as it ends
+#   part NAME COUNTER [--after NAME[,NAME...]] COMMAND...
+#                          runs COMMAND as part NAME, at once, or once the
+#                          parts it comes after have ended
+#   parts_wait             waits for every part; each one's line as it ends
 #   parts_summary NAME...  the summary, one line per part in that order, and
 #                          the total; its exit status is 0 when all passed
 #
 # COUNTER says how the part's runner reports its tests: ctest ("N% tests
 # passed, F tests failed out of T"), node ("# pass N", "# fail N") or none
-# (a check that counts no tests: its exit status alone). A
-# part that passed gets one line as it ends; one that failed gets its log
-# printed whole, then its line. Each part runs in a process group of its
-# own, with its standard input from /dev/null and TMPDIR in a scratch
-# folder: a run stopped early (Ctrl+C, SIGTERM, its output closed) stops
-# every process of every part, removes that folder with whatever the parts
-# left in it, and exits with 128 plus the signal's number.
+# (a check that counts no tests: its exit status alone). A part that passed
+# gets one line as it ends; one that failed gets its log printed whole,
+# then its line. A part runs after the ones it needs whether they passed or
+# not, so that every part's result is known. Each part runs in a process
+# group of its own, with its standard input from /dev/null and TMPDIR in a
+# scratch folder: a run stopped early (Ctrl+C, SIGTERM, its output closed)
+# stops every process of every part, removes that folder with whatever the
+# parts left in it, and exits with 128 plus the signal's number.
 
 set -m # a process group per background part, which a stop ends whole
 
-declare -A part_counter=() part_of_pid=() part_line=()
+declare -A part_counter=() part_of_pid=() part_line=() part_after=() part_command=() part_ended=()
+part_waiting=()
 parts_logs=
 parts_scratch=
 parts_passed=0
@@ -46,21 +50,44 @@ part() {
   local name=$1 counter=$2
   shift 2
   part_counter[$name]=$counter
-  (
-    start=$SECONDS
-    TMPDIR=$parts_scratch/tmp "$@" </dev/null >"$parts_logs/$name.log" 2>&1
-    rc=$?
-    echo $((SECONDS - start)) >"$parts_scratch/$name.took"
-    # last, and whole: the part has ended
-    echo $rc >"$parts_scratch/$name.rc.new" && mv "$parts_scratch/$name.rc.new" "$parts_scratch/$name.rc"
-  ) &
-  part_of_pid[$!]=$name
+  part_after[$name]=
+  if [ "${1-}" = --after ]; then
+    part_after[$name]=${2//,/ }
+    shift 2
+  fi
+  part_command[$name]=$(printf '%q ' "$@")
+  part_waiting+=("$name")
+  parts_start
 }
 
-# The parts of the stage are counted as their .rc files show up: wait -n
-# returns when one of them ends (or a trap has run), and 127 once no part
-# is left to wait for, when every one still counted as running has ended.
-stage_end() {
+# Starts each waiting part whose parts before it have all ended.
+parts_start() {
+  local name before ready still=()
+  for name in "${part_waiting[@]}"; do
+    ready=1
+    for before in ${part_after[$name]}; do [ -n "${part_ended[$before]-}" ] || ready=0; done
+    if [ "$ready" -eq 0 ]; then
+      still+=("$name")
+      continue
+    fi
+    (
+      start=$SECONDS
+      eval "TMPDIR=\$parts_scratch/tmp ${part_command[$name]}" </dev/null >"$parts_logs/$name.log" 2>&1
+      rc=$?
+      echo $((SECONDS - start)) >"$parts_scratch/$name.took"
+      # last, and whole: the part has ended
+      echo $rc >"$parts_scratch/$name.rc.new" && mv "$parts_scratch/$name.rc.new" "$parts_scratch/$name.rc"
+    ) &
+    part_of_pid[$!]=$name
+  done
+  part_waiting=("${still[@]}")
+}
+
+# The parts are counted as their .rc files show up: wait -n returns when
+# one of them ends (or a trap has run), and 127 once no part is left to
+# wait for, when every one still counted as running has ended. A part that
+# waits for one that was never declared is counted as failed.
+parts_wait() {
   local pid name none
   while [ ${#part_of_pid[@]} -gt 0 ]; do
     wait -n
@@ -69,10 +96,14 @@ stage_end() {
       name=${part_of_pid[$pid]}
       if [ -f "$parts_scratch/$name.rc" ] || [ "$none" -eq 127 ]; then
         unset "part_of_pid[$pid]"
+        part_ended[$name]=1
         parts_count "$name"
       fi
     done
+    parts_start
   done
+  for name in "${part_waiting[@]}"; do parts_count "$name"; done
+  part_waiting=()
 }
 
 # parts_count NAME: the line of a part that has ended, with its tests

@@ -14,18 +14,19 @@ const { spawn, execFileSync } = require('child_process');
 
 const PARTS = path.join(__dirname, '..', '..', 'scripts', 'lib', 'parts.sh');
 
-// Three parts: one that ends at once, one that waits on a FIFO for the
-// test's word, and one that leaves a folder in TMPDIR and a child that
-// sleeps, says so, and waits for ever.
+// Four parts: one that ends at once, one that waits on a FIFO for the
+// test's word, one that starts only after those two, and one that leaves a
+// folder in TMPDIR and a child that sleeps, says so, and waits for ever.
 const RUN = `
 . "$1"
 dir=$2
 parts_begin "$dir/logs"
 part quick node echo "# pass 1"
 part late node bash -c 'read -r _ <"$0/go.fifo"; echo "# pass 1"' "$dir"
+part then node --after quick,late echo "# pass 1"
 part slow node bash -c 'mkdir "$TMPDIR/left"; sleep 1000 & echo "$TMPDIR $! $$" >"$0/ready.fifo"; wait $!' "$dir"
-stage_end
-parts_summary quick late slow
+parts_wait
+parts_summary quick late then slow
 `;
 
 function alive(pid) {
@@ -118,8 +119,11 @@ test(
       assert.match(lines[0], row('quick', 'ok', 1), 'the quick part first, as it ends');
       assert.match(lines[summary + 1], row('quick', 'ok', 1));
       assert.match(lines[summary + 2], row('late', 'ok', 1));
-      assert.match(lines[summary + 3], row('slow', 'FAILED', 0));
-      assert.match(lines[summary + 4], /^total: 2 passed, 0 failed +\d+s$/);
+      assert.match(lines[summary + 3], row('then', 'ok', 1));
+      assert.match(lines[summary + 4], row('slow', 'FAILED', 0));
+      assert.match(lines[summary + 5], /^total: 3 passed, 0 failed +\d+s$/);
+      const at = (name) => lines.findIndex((l) => l.startsWith(name + ' '));
+      assert.ok(at('late') < at('then'), 'the part after late ends after it');
       assert.ok(
         lines.slice(0, summary).includes('=== slow: ' + dir + '/logs/slow.log'),
         "the failed part's log, whole",
