@@ -66,6 +66,24 @@ add_custom_command(TARGET scrsel_com POST_BUILD
   BYPRODUCTS ${CMAKE_BINARY_DIR}/SCRSEL.COM
   COMMENT "SCRSEL.COM")
 
+# commands.json beside SCRSEL.COM: its command list (src/front/command_list.h)
+# as data for the web page and the tests (tools/command_table.cpp). The tool
+# is compiled with the host's compiler and runs here; it links nothing of
+# the program.
+find_program(SCRSEL_HOST_CXX NAMES c++ g++ clang++ REQUIRED
+  DOC "the host's C++ compiler, for the build's own tool")
+set(SCRSEL_COMMAND_TABLE ${CMAKE_BINARY_DIR}/command_table)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/commands.json
+  COMMAND ${SCRSEL_HOST_CXX} -std=c++17 -O1 -Wall -Wextra -Wshadow -Wconversion -Werror
+          -MD -MF ${SCRSEL_COMMAND_TABLE}.d -MT ${CMAKE_BINARY_DIR}/commands.json -I${SCRSEL_DOS_SRC}
+          -o ${SCRSEL_COMMAND_TABLE} ${CMAKE_CURRENT_LIST_DIR}/../tools/command_table.cpp
+  COMMAND ${SCRSEL_COMMAND_TABLE} ${CMAKE_BINARY_DIR}/commands.json
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../tools/command_table.cpp
+  DEPFILE ${SCRSEL_COMMAND_TABLE}.d
+  BYPRODUCTS ${SCRSEL_COMMAND_TABLE}
+  COMMENT "commands.json")
+add_custom_target(command_table ALL DEPENDS ${CMAKE_BINARY_DIR}/commands.json)
+
 # DOSRT.COM, for the host tests only (tests/dos_x86emu.h runs it): the
 # run-time with every string function kept and a main that returns at once.
 add_executable(dos_runtime_image ${SCRSEL_DOS_CRT} ${CMAKE_CURRENT_LIST_DIR}/../tests/dos_image_main.S)

@@ -3,6 +3,7 @@ set(SCRSEL_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../src/front/main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/front/options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/front/help.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/front/packed_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/info/banner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/machine/calls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/machine/probe.cpp

@@ -14,11 +14,12 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "check.h"
+#include "front/command_list.h"
+#include "front/commands.h"
 #include "front/main.h"
 #include "host/state.h"
 #include "host/trace.h"
@@ -101,10 +102,15 @@ std::vector<std::string> AnyArguments(FuzzedDataProvider *in) {
     return args;
 }
 
-// The nine mode commands, in either case, as the help screen lists them.
+// A mode command, in either case: a command of the command list that sets
+// a scan rate.
 bool IsModeCommand(const std::vector<std::string> &args) {
-    return !args.empty() && args[0].size() == 1 &&
-           std::strchr("NHTUVXWMOnhtuvxwmo", args[0][0]) != nullptr;
+    if (args.empty() || args[0].size() != 1) return false;
+    const int cmd = FoldedCommand(static_cast<signed char>(args[0][0]));
+    for (const CommandRow &row : kCommandList) {
+        if (CommandLetter(row) == cmd) return row.scan != 0;
+    }
+    return false;
 }
 
 }  // namespace

@@ -4,22 +4,22 @@
 // every machine a PC-98 owner may have here: with and without the
 // extended CRT BIOS, with and without the TT-API stand-in, booted at 24 and
 // at 31 kHz. What each command must give is read from the manual's table of
-// commands by scan rate and from the help screen's text lines.
+// commands by scan rate and from the program's command list: its text
+// lines, and whether it asks TT-API before it checks the machine.
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { runDos } = require('../../pc98/runner');
-const { helpCommands } = require('../lib/expect');
+const { modeCommands } = require('../lib/commands');
 const M = require('../../tests/release/manual-text');
 
 const { SCRSEL, skip } = require('../../pc98/scrsel');
 
 const TABLE = M.scanTable(M.manual('ja'));
-// "Text 80*25", "Text 80*30", "Text 80*30n" (30 with TT-API)
-const HELP_LINES = Object.fromEntries(helpCommands().flatMap((c) => (c.mode ? [[c.letter, c.mode.lines]] : [])));
+const MODES = Object.fromEntries(modeCommands().map((c) => [c.letter, c]));
 
-test('the manual and the help screen name the same mode commands', () => {
-  assert.deepEqual(TABLE.map((c) => c.letter).sort(), Object.keys(HELP_LINES).sort());
+test('the manual and the command list name the same mode commands', { skip }, () => {
+  assert.deepEqual(TABLE.map((c) => c.letter).sort(), Object.keys(MODES).sort());
   assert.deepEqual(M.scanTable(M.manual('en')), TABLE, 'the English table is the Japanese one');
 });
 
@@ -27,11 +27,12 @@ test('the manual and the help screen name the same mode commands', () => {
 const ORDER = [...TABLE, ...TABLE.slice().reverse()];
 
 // What a command leaves, from what the machine held before it. Where the
-// machine cannot carry it out, the scan rate and the lines stay; only o
-// asks TT-API for its standard mode before it looks (25 lines).
+// machine cannot carry it out, the scan rate and the lines stay, unless the
+// command asks TT-API for its standard mode before it looks (25 lines).
 function want(c, before, { bios, tt }) {
-  if (c.extended && !bios) return { status: 1, khz: before.khz, lines: tt && c.letter === 'o' ? 25 : before.lines };
-  const lines = c.ttApi && !tt ? 25 : HELP_LINES[c.letter];
+  if (c.extended && !bios)
+    return { status: 1, khz: before.khz, lines: tt && MODES[c.letter].ttApiFirst ? 25 : before.lines };
+  const lines = c.ttApi && !tt ? 25 : MODES[c.letter].mode.lines;
   return { status: c.ttApi && !tt ? 1 : 0, khz: c.rate, lines };
 }
 

@@ -5,7 +5,8 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { runDos, sharedBoot } = require('../../pc98/runner');
-const { assertPrints, dosBytes, modeCommands, expect } = require('../lib/expect');
+const { assertPrints, dosBytes, expect } = require('../lib/expect');
+const { modeCommands } = require('../lib/commands');
 
 const { SCRSEL, skip } = require('../../pc98/scrsel');
 const T = { timeout: 120000, skip };
@@ -14,7 +15,11 @@ const files = { 'SCRSEL.COM': SCRSEL };
 const boot = (opts) => runDos({ ...opts, files });
 const run = (args, id) => ({ run: 'SCRSEL.COM', args, id });
 
-const MODES = modeCommands();
+const MODES = modeCommands().map((c) => c.letter);
+// the commands that ask TT-API for its standard mode before they check the machine
+const TT_API_FIRST = modeCommands()
+  .filter((c) => c.ttApiFirst)
+  .map((c) => c.letter);
 
 // The tests on the plain machine share one boot, in this order: the help
 // and the errors, which change nothing; the report of the machine as
@@ -218,7 +223,7 @@ test('every mode command without the extended CRT BIOS', T, async () => {
     assertPrints(r.runs[m].stderr, 'messages/not-available.txt', m);
     const log = r.dumps['log' + m].T.calls.map((c) => c.ax);
     // o asks TT-API for its standard mode before it looks at the BIOS
-    assert.deepEqual(log.slice(seen), m === 'o' ? [0x1800, 0x1804] : [0x1800], m);
+    assert.deepEqual(log.slice(seen), TT_API_FIRST.includes(m) ? [0x1800, 0x1804] : [0x1800], m);
     seen = log.length;
   }
   assert.equal(r.snaps.end.height, 400);

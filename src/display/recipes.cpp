@@ -12,10 +12,15 @@ signed char bVmode = 1;
 
 void ResetOptionFlags() { b30mode = bVmode = 1; }
 
+int Capable(Gate gate) {
+    if (gate == kNeedsNothing) return 1;
+    return gate == kNeedsExGraphics21 ? bExGraphics21 : bExGraphics;
+}
+
 int RunCommonRecipe(const CommonRecipe &recipe) {
     int tt_asked = 0;  // TT-API is resident and has been asked
     if (recipe.tt_api == kStandardBeforeGate) tt_asked = SetStandardMode();
-    if (!(recipe.gate == kNeedsExGraphics21 ? bExGraphics21 : bExGraphics)) {
+    if (!Capable(recipe.gate)) {
         ErrNoFunction();
         return 1;
     }
@@ -37,10 +42,6 @@ int RunCommonRecipe(const CommonRecipe &recipe) {
 }
 
 int SetMode30() {
-    if (!bExGraphics) {
-        ErrNoFunction();
-        return 1;
-    }
     unsigned char scrnmode = GetScrnMode();
     // With bVmode TT-API, when resident, owns the text screen and the DOS
     // bytes: its 30-line setting comes before the mode change, or after it
@@ -65,10 +66,6 @@ int SetMode30() {
 }
 
 int SetMode30X() {
-    if (!bExGraphics) {
-        ErrNoFunction();
-        return 1;
-    }
     SetMode30();
     SetPalMode(0);
     // Back to 8/16 colours in the 480-line mode through the display

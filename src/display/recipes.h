@@ -1,6 +1,6 @@
 // The mode recipes: seven of one common pattern, as rows that the command
-// table holds, and v and x with logics of their own; and
-// the two option flags that the recipe of v reads. A recipe returns 0 when
+// list (front/command_list.h) holds, and v and x with logics of their own;
+// and the two option flags that the recipe of v reads. A recipe returns 0 when
 // the mode has been set and 1 when the machine cannot do it (t and u also
 // return 1 when TT-API has no extended mode to offer).
 #ifndef SCRSEL_DISPLAY_RECIPES_H
@@ -27,12 +27,40 @@ enum Colours : unsigned char {
     kColoursAsSet,  // no colour-mode call: the screen mode sets them
 };
 
-// The capability flag that the command needs (machine/probe.h).
+// The capability flag that a command needs (machine/probe.h).
 enum Gate : unsigned char {
     kNeedsExGraphics,    // bExGraphics: the extended CRT BIOS
     kNeedsExGraphics21,  // bExGraphics21: the 640x400 256-colour modes
+    kNeedsNothing,       // i and ?
 };
 
+// Whether the machine has what gate names.
+int Capable(Gate gate);
+
+// What a common recipe does in its own way. Its gate and its scan rate
+// are the command's (front/command_list.h).
+struct RecipeRow {
+    TtApiCall tt_api;
+    unsigned char scrnmode;
+    Colours colours;
+};
+
+// One row per recipe, named for the text lines it sets (25; 3n, 30 by
+// TT-API) and a suffix: hi the 31 kHz twin, M 256 colours at 640x400, W
+// 640x480. The command list holds each in the row of its letter.
+// clang-format off
+//                                           TT-API               screen mode  colours
+inline constexpr RecipeRow kRecipe25    {kStandardAfterMode,  kMode400,    kColours8_16};
+inline constexpr RecipeRow kRecipe25hi  {kStandardAfterMode,  kMode400,    kColours8_16};
+inline constexpr RecipeRow kRecipe3n    {kExtendedAfterMode,  kMode400,    kColours8_16};
+inline constexpr RecipeRow kRecipe3nhi  {kExtendedAfterMode,  kMode400,    kColours8_16};
+inline constexpr RecipeRow kRecipe25M   {kStandardAfterGate,  kMode400,    kColours256};
+inline constexpr RecipeRow kRecipe25Mhi {kStandardBeforeGate, kMode400,    kColours256};
+inline constexpr RecipeRow kRecipe25W   {kStandardAfterGate,  kMode480T25, kColoursAsSet};
+// clang-format on
+
+// A common recipe as it runs: its row with the command's gate and scan
+// mode.
 struct CommonRecipe {
     Gate gate;
     TtApiCall tt_api;
@@ -41,23 +69,9 @@ struct CommonRecipe {
     Colours colours;
 };
 
-// One row per command, named for the text lines it sets (25; 3n, 30 by
-// TT-API) and a suffix: hi the 31 kHz twin, M 256 colours at 640x400, W
-// 640x480. The command table (front/commands.cpp) holds each in the row of
-// its letter.
-// clang-format off
-//                                            gate                TT-API               scan     screen mode  colours
-inline constexpr CommonRecipe kRecipe25    {kNeedsExGraphics,   kStandardAfterMode,  kScan24, kMode400,    kColours8_16};
-inline constexpr CommonRecipe kRecipe25hi  {kNeedsExGraphics,   kStandardAfterMode,  kScan31, kMode400,    kColours8_16};
-inline constexpr CommonRecipe kRecipe3n    {kNeedsExGraphics,   kExtendedAfterMode,  kScan24, kMode400,    kColours8_16};
-inline constexpr CommonRecipe kRecipe3nhi  {kNeedsExGraphics,   kExtendedAfterMode,  kScan31, kMode400,    kColours8_16};
-inline constexpr CommonRecipe kRecipe25M   {kNeedsExGraphics21, kStandardAfterGate,  kScan24, kMode400,    kColours256};
-inline constexpr CommonRecipe kRecipe25Mhi {kNeedsExGraphics21, kStandardBeforeGate, kScan31, kMode400,    kColours256};
-inline constexpr CommonRecipe kRecipe25W   {kNeedsExGraphics,   kStandardAfterGate,  kScan31, kMode480T25, kColoursAsSet};
-// clang-format on
-
 int RunCommonRecipe(const CommonRecipe &recipe);
 
+// v and x, run once the machine has passed the gate of their command.
 int SetMode30();   // v: 640x480, 256 colours, 30 lines, 31 kHz
 int SetMode30X();  // x: v, then 8/16 colours
 

@@ -1,51 +1,40 @@
-// The command table, in the order of the help screen (front/help.cpp), and
-// the dispatch through it. What a command runs returns the exit status, 0
-// or 1.
+// The dispatch table, made from the command list (front/command_list.h)
+// when the program is compiled, and the dispatch through it. What a
+// command runs returns the exit status, 0 or 1.
 #include "front/commands.h"
 
+#include "display/primitives.h"
 #include "display/recipes.h"
-#include "front/help.h"
-#include "info/report.h"
+#include "front/command_list.h"
 
 namespace {
 
+// A row of the command list as dispatch reads it: no help line, and a
+// common recipe with its command's gate and scan mode in it.
 struct __attribute__((packed)) Command {
     char letter;          // as folded: upper case, and "?" (which "_" folds to)
     CommonRecipe recipe;  // the common mode recipe that it runs, unless...
     int (*run)();         // ...it runs a routine of its own
 };
 
-int RunHelp() {
-    PutHelp();
-    return 0;
-}
-
-// A new mode command of the common pattern is a recipe row in
-// display/recipes.h, a row here and its line on the help screen.
-// clang-format off
-//   cmd  recipe        or routine
-const Command kCommands[] = {
-    {'N', kRecipe25,    nullptr},
-    {'H', kRecipe25hi,  nullptr},
-    {'T', kRecipe3n,    nullptr},
-    {'U', kRecipe3nhi,  nullptr},
-    {'V', {},           SetMode30},
-    {'X', {},           SetMode30X},
-    {'W', kRecipe25W,   nullptr},
-    {'M', kRecipe25M,   nullptr},
-    {'O', kRecipe25Mhi, nullptr},
-    {'I', {},           GetInformation},
-    {'?', {},           RunHelp},
-};
-// clang-format on
+constexpr auto kCommands = MakeCommandTable<Command>([](const CommandRow &row) {
+    return Command{
+        static_cast<char>(CommandLetter(row)),
+        {row.needs, row.recipe.tt_api, row.scan, row.recipe.scrnmode, row.recipe.colours},
+        row.run};
+});
 
 }  // namespace
 
 int RunCommand(int cmd) {
-    for (const Command &command : kCommands) {
+    for (const Command &command : kCommands.rows) {
         if (command.letter != cmd) continue;
-        if (command.run != nullptr) return command.run();
-        return RunCommonRecipe(command.recipe);
+        if (command.run == nullptr) return RunCommonRecipe(command.recipe);
+        if (!Capable(command.recipe.gate)) {
+            ErrNoFunction();
+            return 1;
+        }
+        return command.run();
     }
     return -1;
 }

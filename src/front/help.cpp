@@ -1,24 +1,62 @@
-// The help screen: the banner, then the usage and a line for each command,
-// in the order of the command table (front/commands.cpp).
+// The help screen: the banner, then the usage line, the lines of the
+// command list (front/command_list.h) in its order and an empty line, put
+// together into one text and packed (front/packed_text.h) when the program
+// is compiled.
 #include "front/help.h"
 
+#include "front/command_list.h"
+#include "front/packed_text.h"
 #include "info/banner.h"
 #include "machine/platform.h"
 
+namespace {
+
+constexpr int Length(const char *text) {
+    int n = 0;
+    while (text[n] != '\0') ++n;
+    return n;
+}
+
+constexpr int kHelpLength = [] {
+    int n = Length(kUsageLine) + Length(kHelpEndLine);
+    for (const CommandRow &row : kCommandList) n += Length(row.help);
+    return n;
+}();
+
+struct Text {
+    char text[kHelpLength + 1];
+};
+
+constexpr Text MakeHelp() {
+    Text help{};
+    int at = 0;
+    auto append = [&](const char *line) {
+        for (int i = 0; line[i] != '\0'; ++i) help.text[at++] = line[i];
+    };
+    append(kUsageLine);
+    for (const CommandRow &row : kCommandList) append(row.help);
+    append(kHelpEndLine);
+    return help;
+}
+
+constexpr Text kHelp = MakeHelp();
+
+constexpr PackedText<kHelpLength + 1> kPackedHelp = Pack(kHelp.text);
+static_assert(kPackedHelp.ascii, "the help screen is ASCII");
+constexpr PackedBytes<kPackedHelp.size> kHelpBytes = Trim<kPackedHelp.size>(kPackedHelp);
+
+// Where the help screen is unpacked to be written.
+char g_help[kHelpLength + 1];
+
+}  // namespace
+
 void PutHelp() {
     PutBanner();
-    PutText(
-        "Usage: scrsel <command>\n"
-        "Command: n Graphics 640*400 8/16colors Text 80*25  24 kHz mode\n"
-        "         h Graphics 640*400 8/16colors Text 80*25  31 kHz mode\n"
-        "         t Graphics 640*400 8/16colors Text 80*30n 24 kHz mode\n"
-        "         u Graphics 640*400 8/16colors Text 80*30n 31 kHz mode\n"
-        "         v Graphics 640*480 256 colors Text 80*30  31 kHz mode\n"
-        "         x Graphics 640*480 8/16colors Text 80*30  31 kHz mode\n"
-        "         w Graphics 640*480 256 colors Text 80*25  31 kHz mode\n"
-        "         m Graphics 640*400 256 colors Text 80*25  24 kHz mode\n"
-        "         o Graphics 640*400 256 colors Text 80*25  31 kHz mode\n"
-        "         i System information\n"
-        "         ? Help message\n"
-        "\n");
+    Unpack(g_help, kHelpBytes.bytes);
+    PutText(g_help);
+}
+
+int RunHelp() {
+    PutHelp();
+    return 0;
 }

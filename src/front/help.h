@@ -6,4 +6,7 @@
 // for each command and an empty line.
 void PutHelp();
 
+// Command ?: the help screen, and status 0.
+int RunHelp();
+
 #endif

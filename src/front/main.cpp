@@ -22,8 +22,7 @@ int ScrselMain(int argc, char *argv[]) {
     if (arg[0] == '\0' || arg[1] == '\0') {
         // Signed on purpose: bytes from 80h up stay negative and never
         // fold onto a command letter.
-        int cmd = static_cast<signed char>(arg[0]);
-        if (cmd > 'Z') cmd -= 0x20;
+        int cmd = FoldedCommand(static_cast<signed char>(arg[0]));
         int err = RunCommand(cmd);
         if (err >= 0) return err;
     }

@@ -12,6 +12,8 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
 const { brokenPhrases } = require('./manual-text');
+const { commands } = require('../../e2e/lib/commands');
+const { skip } = require('../../pc98/scrsel');
 
 const ROOT = path.join(__dirname, '..', '..');
 
@@ -68,3 +70,56 @@ test('README.ja.md breaks lines between phrases, never inside a word', () => {
     .map((f) => 'README.ja.md:' + f.line + ': ' + f.what + ': ' + f.text);
   assert.deepEqual(faults, []);
 });
+
+// The users' table of commands, "| `n` | 24 kHz | graphics 640×400, ... |
+// the extended CRT BIOS |", against the program's command list: every
+// command in its order, and for a mode command its scan rate, what it sets
+// and what it needs, in each language's words.
+const colours = (m) => (m.colours === 256 ? '256' : '8/16');
+const WORDS = {
+  'README.md': {
+    scan: (khz) => khz + ' kHz',
+    mode: (m) =>
+      `graphics ${m.width}×${m.height}, ${colours(m)} colours, text 80×${m.lines}` +
+      (m.byDriver ? " (TT-API's extended mode)" : ''),
+    needs: {
+      bios: 'the extended CRT BIOS',
+      'bios tt': 'the extended CRT BIOS; TT-API for 30 lines',
+      'bios 256': 'the extended CRT BIOS, 0000:045Ch nonzero',
+    },
+  },
+  'README.ja.md': {
+    scan: (khz) => khz + 'kHz',
+    mode: (m) =>
+      `グラフィック ${m.width}×${m.height}、${colours(m)} 色、テキスト 80×${m.lines}` +
+      (m.byDriver ? '（TT-API の拡張モード）' : ''),
+    needs: {
+      bios: '拡張 CRT-BIOS',
+      'bios tt': '拡張 CRT-BIOS、30 行には TT-API も',
+      'bios 256': '拡張 CRT-BIOS と、0000:045Ch が 0 以外',
+    },
+  },
+};
+for (const [file, words] of Object.entries(WORDS)) {
+  test(file + ": the table of commands is the program's command list", { skip }, () => {
+    const rows = fs
+      .readFileSync(path.join(ROOT, file), 'utf8')
+      .split('\n')
+      .flatMap((l) => {
+        const m = /^\| `(.)` \|(.*)\|$/.exec(l);
+        return m ? [{ letter: m[1], cells: m[2].split('|').map((c) => c.trim()) }] : [];
+      });
+    const list = commands();
+    assert.deepEqual(
+      rows.map((r) => r.letter),
+      list.map((c) => c.letter),
+      'the same letters in the same order',
+    );
+    list.forEach((c, i) => {
+      const want = c.mode
+        ? [words.scan(c.khz), words.mode(c.mode), words.needs[c.needs.join(' ')]]
+        : ['', rows[i].cells[1], ''];
+      assert.deepEqual(rows[i].cells, want, c.letter);
+    });
+  });
+}

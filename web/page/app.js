@@ -9,14 +9,14 @@
 // (whether that monitor shows nothing at that scan rate: yes, no), which
 // the stylesheet follows.
 
-import { HELP } from './help.js';
+import { COMMAND_LIST } from './command-list.js';
 import { commandTable } from './commands.js';
 import { ConsoleEcho } from './echo.js';
 // pc98/'s, which the build puts beside the page
 import { readMarks } from './exit-mark.js';
 import { pc98Conf } from './pc98-conf.js';
 import { inBoth } from './languages.js';
-import { MONITORS, isDark, onUpdate, state, update } from './state.js';
+import { MONITORS, difference, isDark, onUpdate, state, update, withMark } from './state.js';
 
 const $ = (selector) => document.querySelector(selector);
 const canvas = $('#screen');
@@ -55,7 +55,7 @@ function commandButton({ letter, needs, what, need }) {
   if (need) button.append(inBoth(document, need, { className: 'need' }));
   return button;
 }
-const commandButtons = commandTable(HELP).map((command) => {
+const commandButtons = commandTable(COMMAND_LIST).map((command) => {
   const button = commandButton(command);
   $('.buttons[data-scan="' + (command.scan ?? '') + '"]').append(button);
   button.addEventListener('click', () => runCommand(command.letter));
@@ -123,7 +123,7 @@ const controls = {
 };
 const messages = [...document.querySelectorAll('[data-message]')];
 
-function draw({ phase, mark, monitor, options, switches, language, message }) {
+function draw({ phase, mark, kept480, monitor, options, switches, language, message }) {
   const shown = document.body.dataset;
   shown.state = phase;
   shown.tt = options.drivers.includes('TT.COM') ? 'yes' : 'no';
@@ -133,6 +133,7 @@ function draw({ phase, mark, monitor, options, switches, language, message }) {
   $('#khz').textContent = mark?.khz ?? '';
   shown.monitor = monitor;
   shown.dark = isDark({ mark, monitor }) ? 'yes' : 'no';
+  shown.difference = difference({ mark, kept480 }) ?? 'none';
   for (const button of commandButtons) button.disabled = phase !== 'ready';
   machinePanel.disabled = phase === 'loading';
   for (const radio of controls.monitors) radio.checked = radio.value === monitor;
@@ -345,7 +346,7 @@ async function markIn(machine, command, turns) {
 // status for the command line that ran the program.
 function onMark(machine, mark, command) {
   if (machine !== ci) return;
-  update({ mark: { khz: mark.khz, mode: mark.mode, lines: mark.lines } });
+  update(withMark(state, { khz: mark.khz, mode: mark.mode, lines: mark.lines }));
   if (command && mark.status !== null) {
     showExit(command);
     traceSync.exited(command, mark);
@@ -370,7 +371,7 @@ async function boot() {
   $('#exits').replaceChildren();
   await traceLoaded;
   traceSync.restart(options);
-  update({ mark: null });
+  update(withMark(state, null));
   const files = DOS_FILES.map((name) => ({ path: name, contents: dosFiles[name].slice() }));
   const started = await globalThis.emulators.dosboxXJspiWorker([dosboxConf(options), ...files]);
   let booted = false;

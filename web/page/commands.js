@@ -1,13 +1,12 @@
 // The commands the web page offers, one row each, in the help screen's
 // order: the page builds its buttons from this table. The letters, the
-// order, the scan rates and the modes come from the help screen
-// (tests/expect/help.txt, read by tests/expect/expect.js's helpCommands():
-// under Node directly, in the page through help.js, which
-// web/tools/build.js writes from it); this file adds only what the help
-// screen does not say: what each command needs, and the page's words in
-// Japanese and English.
+// order, the scan rates, what each command needs and the modes come from
+// the program's command list (commands.json, which the DOS build writes
+// beside SCRSEL.COM from src/front/command_list.h; the page has it as
+// command-list.js, which web/tools/build.js writes from it); this file adds
+// only the page's words in Japanese and English.
 //
-//   commandTable(help)   the table, from helpCommands()' rows
+//   commandTable(list)   the table, from the command list's rows
 //
 //   letter  what SCRSEL takes
 //   scan    the scan rate the command sets, 24 or 31 (kHz); null for i and ?
@@ -24,8 +23,13 @@ const NEED = {
     en: "needs the extended CRT BIOS, and TT-API for 30 lines (without it: no 30 lines, exit status 1; the lines stay as they were after n, h, m, o or w, and become 25 after v, x or another program's mode)",
   },
   'bios 256': {
-    ja: '拡張 CRT-BIOS と、640×400 の 256 色が使える本体（0000:045Ch が 0 でない）が必要（使えない本体では終了ステータス 1 で何も変えない。ただし o は TT-API を標準モードにしてから断る）',
-    en: 'needs the extended CRT BIOS on a machine with the 640×400 256-colour modes (0000:045Ch nonzero; elsewhere: exit status 1 and nothing changed, but o has first switched TT-API to its standard mode)',
+    ja: '拡張 CRT-BIOS と、640×400 の 256 色が使える本体（0000:045Ch が 0 でない）が必要（使えない本体では終了ステータス 1 で何も変えない）',
+    en: 'needs the extended CRT BIOS on a machine with the 640×400 256-colour modes (0000:045Ch nonzero; elsewhere: exit status 1 and nothing changed)',
+  },
+  // the same, of a command that asks TT-API for its standard mode before it checks the machine
+  'bios 256 first': {
+    ja: '拡張 CRT-BIOS と、640×400 の 256 色が使える本体（0000:045Ch が 0 でない）が必要（使えない本体では終了ステータス 1。TT-API を標準モードにしてから断り、ほかは何も変えない）',
+    en: 'needs the extended CRT BIOS on a machine with the 640×400 256-colour modes (0000:045Ch nonzero; elsewhere: exit status 1, after it has switched TT-API to its standard mode, and nothing else changed)',
   },
 };
 // The commands that set no mode, in words.
@@ -36,25 +40,20 @@ const OTHER = {
   },
   '?': { ja: 'ヘルプ画面', en: 'help screen' },
 };
-// Every mode needs the extended CRT BIOS; 30 lines by the driver
-// ("80*30n") need TT-API; the 640x400 256-colour modes need the machine
-// to have them (0000:045Ch).
-const needsOf = (m) => [
-  'bios',
-  ...(m.byDriver ? ['tt'] : []),
-  ...(m.colours === 256 && m.height === 400 ? ['256'] : []),
-];
-const whatOf = (m) => {
+const whatOf = (m, khz) => {
   const colours = m.colours === 256 ? '256' : '8/16';
   return {
-    ja: `${m.width}×${m.height}・${colours} 色・テキスト 80×${m.lines}・${m.khz}kHz`,
-    en: `${m.width}×${m.height}, ${colours} colours, text 80×${m.lines}, ${m.khz} kHz`,
+    ja: `${m.width}×${m.height}・${colours} 色・テキスト 80×${m.lines}・${khz}kHz`,
+    en: `${m.width}×${m.height}, ${colours} colours, text 80×${m.lines}, ${khz} kHz`,
   };
 };
-export function commandTable(help) {
-  return help.map(({ letter, mode }) => {
+// The words of its needs; NEED has a text of its own where the command
+// asks TT-API first.
+const needOf = ({ needs, ttApiFirst }) => NEED[[...needs, ...(ttApiFirst ? ['first'] : [])].join(' ')];
+export function commandTable(list) {
+  return list.map((c) => {
+    const { letter, khz, needs, mode } = c;
     if (!mode) return { letter, scan: null, needs: [], what: OTHER[letter] };
-    const needs = needsOf(mode);
-    return { letter, scan: mode.khz, needs, what: whatOf(mode), need: NEED[needs.join(' ')] };
+    return { letter, scan: khz, needs, what: whatOf(mode, khz), need: needOf(c) };
   });
 }

@@ -13,6 +13,9 @@ export const state = {
   // EXITRC's last mark of the running machine ({ khz, mode, lines }), null
   // while a machine boots
   mark: null,
+  // whether DOSBox-X's BIOS holds a 480-line picture that a 640x480 mode
+  // left since the machine booted (withMark)
+  kept480: false,
   monitor: 'multi',
   // the machine panel's options, which the running machine booted with
   options: { egc: true, khz31: false, drivers: [] },
@@ -25,6 +28,31 @@ export const state = {
 
 // Whether the chosen monitor shows nothing at the machine's scan rate.
 export const isDark = ({ mark, monitor }) => mark !== null && !MONITORS[monitor].includes(mark.khz);
+
+// A 640x480 mode: the mode byte 31h, 32h or 33h (bits 4 and 5).
+const is480 = (mode) => mode !== null && (mode & 0x30) === 0x30;
+
+// The changes for EXITRC's mark `mark` (null while a machine boots): the
+// mark, and whether DOSBox-X's BIOS holds a 480-line picture after it. A
+// 640x480 mode makes one, a 640x400 mode at 31 kHz keeps it (DOSBox-X's
+// BIOS does not set 400 lines again there), a 24 kHz mode gives 400 lines
+// back, and so does the TT stand-in's standard mode after its 30 rows on a
+// 640x400 mode (that raster is the stand-in's, which it undoes).
+export function withMark({ kept480 }, mark) {
+  if (mark === null || mark.mode === null) return { mark, kept480: false };
+  if (is480(mark.mode)) return { mark, kept480: true };
+  return { mark, kept480: kept480 && mark.khz !== 24 && mark.lines !== 30 };
+}
+
+// Where the screen shows that DOSBox-X is not a PC-98 (pc98/README.md), as
+// the name of the note under the screen: 'rows30' on 30 rows (CLS, cursor
+// addressing and MORE count 25), 'raster480' on a 640x400 mode in a
+// 480-line picture, null where neither shows.
+export function difference({ mark, kept480 }) {
+  if (mark === null) return null;
+  if (mark.lines === 30) return 'rows30';
+  return kept480 && !is480(mark.mode) ? 'raster480' : null;
+}
 
 const views = [];
 

@@ -12,13 +12,17 @@ import path from 'path';
 import { PNG } from 'pngjs';
 import runner from '../../pc98/runner.js';
 import e2eExpect from '../../e2e/lib/expect.js';
+import e2eCommands from '../../e2e/lib/commands.js';
+import manualText from '../../tests/release/manual-text.js';
 import { commandTable } from '../page/commands.js';
 import { MONITORS } from '../page/state.js';
 import { SCRSEL, pageSite } from './site.js';
 
 const { runDos } = runner;
 const { expect, helpCommands } = e2eExpect;
-const COMMANDS = commandTable(helpCommands());
+// the page's table, as it makes it from the program's command list
+const LIST = e2eCommands.commands();
+const COMMANDS = commandTable(LIST);
 
 const { describe } = test;
 const T = { timeout: 120000 };
@@ -117,29 +121,53 @@ const BUTTONS = [24, 31, null].flatMap((scan) =>
   COMMANDS.filter((c) => c.scan === scan).map((c) => [c.letter, String(scan ?? '')]),
 );
 
-test("the page's command table: the help screen's letters, and each mode's facts as its help line gives them", () => {
+// The page's table against what the user reads elsewhere: the help
+// screen (tests/expect/help.txt) for the letters and the modes, the
+// manual's table of commands by scan rate for what each needs.
+test("the page's command table: the help screen's letters and modes, the manual's needs", () => {
   const help = helpCommands();
   assert.deepEqual(
     COMMANDS.map((c) => c.letter),
     help.map((h) => h.letter),
   );
+  const manual = Object.fromEntries(manualText.scanTable(manualText.manual('en')).map((r) => [r.letter, r]));
   for (const [i, { letter, mode }] of help.entries()) {
     const row = COMMANDS[i];
     if (!mode) {
-      assert.equal(row.scan, null, letter);
+      assert.deepEqual([row.scan, row.needs], [null, []], letter);
       continue;
     }
-    const { width, height, lines, byDriver, khz: kHz } = mode;
+    const { width, height, lines, khz: kHz } = mode;
     const c = mode.colours === 256 ? '256' : '8/16';
     assert.equal(row.scan, Number(kHz), letter);
-    assert.deepEqual([row.needs[0], row.needs.includes('tt')], ['bios', byDriver], letter + ': needs');
+    const { rate, extended, colour256, ttApi } = manual[letter];
+    assert.equal(rate, row.scan, letter + ": the manual's scan rate");
+    assert.deepEqual(
+      ['bios', '256', 'tt'].map((n) => row.needs.includes(n)),
+      [extended, colour256, ttApi],
+      letter + ': needs, as the manual gives them',
+    );
     for (const part of [width + '×' + height, c + ' colours', 'text 80×' + lines, kHz + ' kHz'])
       assert.ok(row.what.en.includes(part), letter + ': ' + part);
     for (const part of [width + '×' + height, c + ' 色', '80×' + lines, kHz + 'kHz'])
       assert.ok(row.what.ja.includes(part), letter + ': ' + part);
-    if (byDriver)
+    if (ttApi)
       assert.match(row.need.en + row.need.ja, /TT-API.*TT-API/, letter + ': says TT-API is needed, in both languages');
   }
+});
+
+// The commands that ask TT-API for its standard mode before they check the
+// machine: their buttons and the note on a machine without the extended
+// CRT BIOS say so, and no other command's.
+test('the page names the commands that ask TT-API first', () => {
+  const first = LIST.filter((c) => c.ttApiFirst).map((c) => c.letter);
+  assert.ok(first.length > 0);
+  for (const row of COMMANDS.filter((r) => r.need))
+    assert.equal(/TT-API を標準モード/.test(row.need.ja), first.includes(row.letter), row.letter);
+  const html = fs.readFileSync(path.join(import.meta.dirname, '..', 'page', 'index.html'), 'utf8');
+  const note = /<p data-note="no-bios"[^>]*>([\s\S]*?)<\/p>/.exec(html)[1];
+  assert.deepEqual(/ただし (.+?) は、断る前に TT-API/.exec(note)?.[1].split('、'), first, 'ja');
+  assert.deepEqual(/except that (.+?) has already set TT-API/.exec(note)?.[1].split(', '), first, 'en');
 });
 
 // Each "SCRSEL X Enter" of the page's way back from a dark screen, with
@@ -434,6 +462,27 @@ describe('the page in Chromium', { concurrency: true }, () => {
       await page.reload();
       await until(page, 'ready');
       assert.deepEqual(await picture(page), ['24', 'lcd', 'yes'], 'the LCD again, after a reload');
+      await page.close();
+    },
+  );
+
+  test(
+    'the note under the screen names where DOSBox-X is not a PC-98 while it shows: v, h after it, then n',
+    T,
+    async () => {
+      const page = await openPage();
+      await until(page, 'ready');
+      const notes = () =>
+        page.$$eval('[data-shows]', (ps) => ps.filter((p) => p.checkVisibility()).map((p) => p.dataset.shows));
+      assert.deepEqual(await notes(page), [], 'as booted');
+      for (const [letter, note, size] of [
+        ['v', ['rows30'], [640, 480]],
+        ['h', ['raster480'], [640, 480]],
+        ['n', [], [640, 400]],
+      ]) {
+        await command(page, letter);
+        assert.deepEqual([await notes(page), await canvasSize(page)], [note, size], letter);
+      }
       await page.close();
     },
   );

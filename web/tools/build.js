@@ -2,11 +2,12 @@
 // configuration that the runner of pc98/ uses too, the emulator files (the
 // JSPI build of DOSBox-X from pc98/'s pinned "emulators" package)
 // with their licence, SCRSEL.COM, our driver stand-ins and EXITRC, the
-// help screen's commands (help.js, for commands.js), the simulator
+// program's command list (command-list.js, for commands.js, from the
+// commands.json that the DOS build writes beside SCRSEL.COM), the simulator
 // (build/wasm/scrsel.wasm, its glue and the trace panel) with the machines
-// of the expected reports that DOSBox-X boots (machines.json:
-// { "report/NAME.state": its text }), and the compressed copies of the
-// large files (compress.js).
+// that DOSBox-X boots (machines.json: { "NAME.state": its text }, from
+// profiles/dosbox-x/), and the compressed copies of the large files
+// (compress.js).
 //
 //   node web/tools/build.js [OUT_DIR]       SCRSEL_COM names the program (default build-dos/SCRSEL.COM),
 //                                     SCRSEL_WASM the simulator (default build/wasm/scrsel.wasm)
@@ -15,7 +16,6 @@ import fs from 'fs';
 import path from 'path';
 import { fileURLToPath } from 'url';
 import fixtures from '../../pc98/fixtures.js';
-import expect from '../../tests/expect/expect.js';
 import { compressSite } from './compress.js';
 
 const ROOT = fileURLToPath(new URL('../..', import.meta.url));
@@ -32,11 +32,27 @@ const STAND_INS = ['TT.COM', 'B30.COM', 'XS.COM', 'EXITRC.COM'];
 
 const WASM = process.env.SCRSEL_WASM || path.join(ROOT, 'build', 'wasm', 'scrsel.wasm');
 
-// The machines of the expected reports with a DOSBox-X setup, from which
-// the page's simulated machine starts (web/page/trace-sync.js).
+// The machines of DOSBox-X's set-ups, from which the page's simulated
+// machine starts (web/page/trace-sync.js).
+const MACHINES = path.join(ROOT, 'profiles', 'dosbox-x');
 function machines() {
-  const withSetup = expect.reportMachines().filter((m) => m.dosboxX);
-  return JSON.stringify(Object.fromEntries(withSetup.map((m) => [m.state, expect.text(m.state)])), null, 1) + '\n';
+  const names = fs.readdirSync(MACHINES).filter((f) => f.endsWith('.state'));
+  const texts = names.sort().map((f) => [f, fs.readFileSync(path.join(MACHINES, f), 'utf8')]);
+  return JSON.stringify(Object.fromEntries(texts), null, 1) + '\n';
+}
+
+// The command list of the SCRSEL.COM at scrsel, as a module.
+function commandList(scrsel) {
+  const file = path.join(path.dirname(scrsel), 'commands.json');
+  if (!fs.existsSync(file))
+    throw new Error('no ' + file + ' beside SCRSEL.COM (cmake --workflow --preset dos writes it)');
+  const { commands } = JSON.parse(fs.readFileSync(file, 'utf8'));
+  return (
+    "// SCRSEL's command list (its commands.json, from src/front/command_list.h), for commands.js.\n" +
+    'export const COMMAND_LIST = ' +
+    JSON.stringify(commands) +
+    ';\n'
+  );
 }
 
 export function build(
@@ -58,13 +74,8 @@ export function build(
   for (const f of fs.readdirSync(PAGE_DIR))
     if (f !== 'README.md') fs.copyFileSync(path.join(PAGE_DIR, f), path.join(out, f));
   for (const f of SHARED) fs.copyFileSync(path.join(ROOT, 'pc98', f), path.join(out, f.replace(/\.mjs$/, '.js')));
-  // the help screen's commands, from which commands.js makes the page's table
-  fs.writeFileSync(
-    path.join(out, 'help.js'),
-    "// The commands of SCRSEL's help screen (tests/expect/help.txt), for commands.js.\nexport const HELP = " +
-      JSON.stringify(expect.helpCommands()) +
-      ';\n',
-  );
+  // the command list, from which commands.js makes the page's table
+  fs.writeFileSync(path.join(out, 'command-list.js'), commandList(scrsel));
   for (const f of EMULATOR) fs.copyFileSync(path.join(DIST, f), path.join(out, 'emulators', f));
   fs.copyFileSync(LICENCE, path.join(out, 'emulators', 'LICENSE.txt'));
   fs.copyFileSync(scrsel, path.join(out, 'dos', 'SCRSEL.COM'));

@@ -9,7 +9,8 @@ import expect from '../../../tests/expect/expect.js';
 import { setupItems, machineFor, screenLine, commandOf, simulatedMark, compareMarks } from '../../page/trace-sync.js';
 import { loadWasm } from './builds.js';
 
-// As web/tools/build.js gives them to the page.
+// The machines of the expected reports with a DOSBox-X setup: the files of
+// profiles/dosbox-x/, which web/tools/build.js gives the page.
 const MACHINES = Object.fromEntries(
   expect
     .reportMachines()
