@@ -38,17 +38,24 @@ function alive(pid) {
   }
 }
 
-// Starts a run; resolves once its slow part has started everything, with
-// the run, its stdout as it comes, and what the slow part made.
+// Starts a run; resolves once its slow part has started everything and
+// the quick part's line is out, with the run, its stdout as it comes, and
+// what the slow part made.
 async function start(dir) {
   for (const f of ['ready.fifo', 'go.fifo']) execFileSync('mkfifo', [path.join(dir, f)]);
   // run as a file, as scripts/test is
   fs.writeFileSync(path.join(dir, 'run'), RUN);
   const run = spawn('bash', [path.join(dir, 'run'), PARTS, dir], { stdio: ['ignore', 'pipe', 'inherit'] });
   const out = { text: '' };
-  run.stdout.on('data', (d) => (out.text += d));
+  const quick = new Promise((resolve) =>
+    run.stdout.on('data', (d) => {
+      out.text += d;
+      if (/^quick /m.test(out.text)) resolve();
+    }),
+  );
   const ended = new Promise((resolve) => run.on('exit', (code, signal) => resolve({ code, signal })));
   const said = await fs.promises.readFile(path.join(dir, 'ready.fifo'), 'utf8');
+  await quick;
   const [tmpdir, sleeper, part] = said.trim().split(' ');
   return { run, out, ended, tmpdir, pids: [Number(sleeper), Number(part)] };
 }
