@@ -71,10 +71,10 @@ test('ten concurrent boots switch 640x480 and back', T, async () => {
 test('a machine that never reaches the end of its steps is given up, with its console', T, async () => {
   // JMP $, for ever: the emulated CPU spins flat out, as a hung program does
   const files = { 'SPIN.COM': Buffer.from([0xeb, 0xfe]) };
-  const hung = runDos({ files, steps: ['echo @@WAITING@@', 'SPIN'], timeoutMs: 1000 });
+  const hung = runDos({ files, steps: ['echo @@WAITING@@', 'SPIN'], timeoutMs: 500 });
   await assert.rejects(
     hung,
-    /^Error: timed out after 1000 ms of CPU time .* waiting for @@END@@; console so far:\n[^]*@@WAITING@@/,
+    /^Error: timed out after 500 ms of CPU time .* waiting for @@END@@; console so far:\n[^]*@@WAITING@@/,
   );
 });
 
