@@ -12,6 +12,7 @@
 import { COMMAND_LIST } from './command-list.js';
 import { commandTable } from './commands.js';
 import { ConsoleEcho } from './echo.js';
+import { ENTER, REFUSED, keyOfEvent, keysOfText } from './keyboard.js';
 // pc98/'s, which the build puts beside the page
 import { readMarks } from './exit-mark.js';
 import { pc98Conf } from './pc98-conf.js';
@@ -34,9 +35,11 @@ const READY_MARK = '@@READY@@';
 const EXITS_SHOWN = 8;
 const BOOT_TIMEOUT_MS = 30000;
 // Turns of the emulator (answers to a question) that a command line waits
-// for its exit mark once the prompt is back. A line the page typed runs
-// SCRSEL, whose mark is sure to come soon after; one typed on the keyboard
-// may have run no program (DIR, CLS) and waits a moment only.
+// for its exit mark once the prompt is back. The mark ends its own line
+// as the program ends, before the prompt, and is in by then as a rule; a
+// line the page typed runs SCRSEL, whose mark is sure to come, and waits
+// longer for it; one typed on the keyboard may have run no program (DIR,
+// CLS) and waits a moment only.
 const MARK_TURNS = { page: 100, keyboard: 3 };
 // How often the page asks the emulator whether the shell is back: the
 // emulator tells no program's start or end.
@@ -70,39 +73,6 @@ const traceLoaded = import('./trace-sync.js').then(
   ({ startTraceSync }) => (traceSync = startTraceSync(document, { language: () => state.language })),
   (err) => console.error(err),
 );
-
-// js-dos key codes (those of GLFW): letters and digits are their ASCII
-// upper-case codes. The PC-98 keyboard takes them as a US one's: "?" is
-// Shift and "/", ":" Shift and ";", ">" Shift and ".".
-const KEY = { shift: 340, enter: 257, backspace: 259, right: 262, left: 263, down: 264, up: 265 };
-const NAMED_KEYS = {
-  Enter: [KEY.enter],
-  Backspace: [KEY.backspace],
-  ArrowRight: [KEY.right],
-  ArrowLeft: [KEY.left],
-  ArrowDown: [KEY.down],
-  ArrowUp: [KEY.up],
-  ' ': [32],
-  '-': [45],
-  '/': [47],
-  '?': [KEY.shift, 47],
-  '.': [46],
-  ',': [44],
-  ';': [59],
-  ':': [KEY.shift, 59],
-  '\\': [92],
-  '|': [KEY.shift, 92],
-  '>': [KEY.shift, 46],
-  '<': [KEY.shift, 44],
-};
-
-// The key codes that type one character or press one named key, or null.
-function keyCodes(key) {
-  if (NAMED_KEYS[key]) return NAMED_KEYS[key];
-  if (/^[a-z0-9]$/.test(key)) return [key.toUpperCase().charCodeAt(0)];
-  if (/^[A-Z]$/.test(key)) return [KEY.shift, key.charCodeAt(0)];
-  return null;
-}
 
 let ci = null;
 let echo = null; // the console echo of the machine in ci (echo.js)
@@ -327,7 +297,7 @@ async function promptBack(machine, count) {
 }
 
 // Waits, once the prompt is back, for the command line's exit mark (see
-// echo.js: it may follow the prompt), as it comes, but for at most `turns`
+// echo.js), as it comes, but for at most `turns`
 // answers of the emulator, since a line may have run no program; true
 // unless the machine is replaced meanwhile. A mark that comes later still
 // is shown when it comes.
@@ -423,83 +393,132 @@ async function start(message) {
 
 // --- typing -----------------------------------------------------------------------
 
-// Presses one key (with Shift where it needs it). The emulator times the
-// release 16 ms after the press and tells nothing when it has taken them,
-// so the next key waits long enough for the release to come first.
+// Presses one key (with Shift or Ctrl where it needs it). The emulator
+// times the release 16 ms after the press and tells nothing when it has
+// taken them, so the next key waits long enough for the release to come
+// first.
 async function press(codes) {
   ci.simulateKeyPress(...codes);
   await sleep(30);
 }
 
 // Lists the exit status of the last program that a command line ran,
-// newest first, under the line the page typed (or "the line typed" for one
-// typed on the keyboard). A line that ran no program (DIR, CLS, ...) gets
-// no entry; the entry of a line that ran several shows the last status.
+// newest first, under the line as DOSBox-X echoed it, typed or clicked,
+// and for a batch file the line in it that ran that program, where the
+// batch file echoed it. A line that ran no program (DIR, CLS, ...) gets no
+// entry; the entry of a line that ran several shows the last status.
 function showExit(command) {
   if (!command.entry) {
-    const entry = $('#exit-entry').content.firstElementChild.cloneNode(true);
-    const code = entry.querySelector('.line');
-    if (command.line === null) code.remove();
-    else {
-      code.textContent = command.line;
-      entry.querySelector('.typed').remove();
-    }
-    command.entry = entry;
+    command.entry = $('#exit-entry').content.firstElementChild.cloneNode(true);
+    command.entry.querySelector('.line').textContent = command.echoed || command.line || '?';
     const list = $('#exits');
-    list.prepend(entry);
+    list.prepend(command.entry);
     while (list.children.length > EXITS_SHOWN) list.lastElementChild.remove();
   }
+  const ran = command.entry.querySelector('.ran');
+  ran.hidden = command.ran === null || command.ran === command.echoed;
+  ran.querySelector('code').textContent = command.ran ?? '';
   command.entry.querySelector('output').textContent = command.status;
 }
 
-// Types the keys after whatever is being typed already. When they end a
-// command line (phase "running" was set for it), the page is ready again
-// once the prompt is back and the line's exit status is in; `line` is the
-// command line the page typed, null for one typed on the keyboard.
-function typeKeys(keys, endsCommand = false, line = null) {
+// Presses an Enter that ends a command line at the prompt; `line` is the
+// line a button typed, null for one typed on the keyboard. The page is
+// running until the prompt is back and the line's exit status is in;
+// `settled` says when, once the Enter is pressed.
+let lastCommand = null;
+async function enterCommand(machine, line) {
+  update({ phase: 'running' });
+  // known before its Enter is pressed, for a mark that comes quickly
+  const count = echo.newlines + 1;
+  const command = echo.commandLine(count, line);
+  lastCommand = command; // its `back` is set once the prompt is back
+  await press(ENTER);
+  const turns = line === null ? MARK_TURNS.keyboard : MARK_TURNS.page;
+  const settled = promptBack(machine, count)
+    .then((back) => back && (command.back = true) && markIn(machine, command, turns))
+    .then((back) => {
+      if (!back) return;
+      if (command.status === null) traceSync.settled(command);
+      // a line typed meanwhile at the prompt keeps the page running
+      if (command === lastCommand) update({ phase: 'ready' });
+    }, fail);
+  return { settled };
+}
+
+// Presses the keys (each the codes keyboard.js gives) after whatever is
+// being typed already. An Enter while the prompt waits ends a command
+// line (also when the page still waits for the last line's exit status:
+// the shell is back, and a user may type ahead), and the keys after it
+// wait for the prompt to come back, as a user who types a line at a time
+// does; other keys go to whatever runs, a program waiting for a key among
+// them. `line` is the command line that a button typed: its Enter ends
+// it, the page being "running" already.
+const atPrompt = () => state.phase === 'ready' || lastCommand?.back === true;
+
+function typeKeys(keys, line = null) {
   const machine = ci;
   typing = typing
     .then(async () => {
-      let count = 0;
-      let command = null;
-      for (const [i, key] of keys.entries()) {
+      for (const [i, codes] of keys.entries()) {
         if (machine !== ci) return;
-        count = echo.newlines + 1;
-        // known before its Enter is pressed, for a mark that comes quickly
-        if (endsCommand && i === keys.length - 1) command = echo.commandLine(count, line);
-        await press(keyCodes(key));
-      }
-      // not awaited: keys typed meanwhile go to the running program
-      if (command) {
-        const turns = line === null ? MARK_TURNS.keyboard : MARK_TURNS.page;
-        promptBack(machine, count)
-          .then((back) => back && markIn(machine, command, turns))
-          .then((back) => {
-            if (!back) return;
-            if (command.status === null) traceSync.settled(command);
-            update({ phase: 'ready' });
-          }, fail);
+        const last = i === keys.length - 1;
+        const endsLine = codes === ENTER && ((line !== null && last) || atPrompt());
+        if (endsLine) {
+          const { settled } = await enterCommand(machine, line);
+          if (!last) await settled;
+        } else await press(codes);
       }
     })
     .catch(fail);
 }
 
+// Types a text into the machine as the keyboard would, every character by
+// keyboard.js's rules, a line end as Enter: a line pasted, or any text the
+// page types. A text with a character that the machine cannot take is
+// not typed at all, and the page says which characters those are.
+function typeText(text, line = null) {
+  const { keys, refused } = keysOfText(text);
+  if (refused.length) return cannotType(refused);
+  typeKeys(keys, line);
+  return true;
+}
+
+function cannotType(characters) {
+  update({ message: { name: 'cannot-type', detail: characters.join(' ') } });
+  return false;
+}
+
 function runCommand(letter) {
   update({ phase: 'running' });
   const line = ['SCRSEL', letter, ...state.switches].join(' ');
-  typeKeys([...line, 'Enter'], true, line);
+  typeText(line + '\n', line);
   canvas.focus();
 }
 
+const typingAllowed = () => state.phase === 'ready' || state.phase === 'running';
+
 // Free typing goes to the machine whenever it is up, to the shell or to a
-// running program; Enter at the prompt runs what was typed.
+// running program; Enter at the prompt runs what was typed. Keys that are
+// not the machine's stay the browser's.
 canvas.addEventListener('keydown', (event) => {
-  if (event.ctrlKey || event.altKey || event.metaKey || !keyCodes(event.key)) return;
+  const codes = keyOfEvent(event);
+  if (codes === null) return;
   event.preventDefault();
-  if (state.phase === 'ready' && event.key === 'Enter') {
-    update({ phase: 'running' });
-    typeKeys(['Enter'], true);
-  } else if (state.phase === 'ready' || state.phase === 'running') typeKeys([event.key]);
+  if (!typingAllowed()) return;
+  if (codes === REFUSED) return cannotType([event.key]);
+  if (state.message?.name === 'cannot-type') update({ message: null });
+  typeKeys([codes]);
+});
+
+// A text pasted while the screen has the focus is typed as if by hand
+// (the browser sends the paste to the page, whatever element it names).
+document.addEventListener('paste', (event) => {
+  if (document.activeElement !== canvas) return;
+  event.preventDefault();
+  if (!typingAllowed()) return;
+  if (typeText(event.clipboardData.getData('text/plain')) && state.message?.name === 'cannot-type') {
+    update({ message: null });
+  }
 });
 
 // The controls change the state; the state draws them.
