@@ -31,7 +31,7 @@ function missing(other) {
   try {
     createRequire(import.meta.url).resolve('puppeteer-core');
   } catch {
-    return 'the npm packages of web/ are not installed; run bash pc98/install-packages.sh web first';
+    return 'the npm packages of web/ are not installed; run bash scripts/install-packages web first';
   }
   return null;
 }
@@ -101,7 +101,30 @@ async function openOnce(url, { panel = true, commands = [] } = {}) {
   return { ms, files: ms - (ready - files), version, requests: [...requests.values()], traceMs };
 }
 
+const USAGE = 'usage: node web/tools/bench.js [RUNS] [OTHER_SITE]   (RUNS a whole number, default 5)';
+
+// -h and --help: the usage, and nothing run; anything else that is not
+// RUNS and OTHER_SITE: the usage and status 2.
+function checkArgs(args) {
+  if (args[0] === '-h' || args[0] === '--help') {
+    console.log(
+      USAGE +
+        '\nTimes the page in build-web/ to ready in headless Chromium, pairs it with the page\nwithout its trace panel, and counts the bytes it transfers.\n  -h, --help  print this and exit',
+    );
+    process.exit(0);
+  }
+  const option = args.find((a) => a.startsWith('-'));
+  const runs = Number(args[0] ?? 5);
+  if (option || args.length > 2 || !Number.isInteger(runs) || runs < 1) {
+    console.error(
+      'bench: ' + (option ? 'unknown option ' + option : 'RUNS is a whole number, 1 or more') + '; ' + USAGE,
+    );
+    process.exit(2);
+  }
+}
+
 async function main() {
+  checkArgs(process.argv.slice(2));
   const otherDir = process.argv[3] && path.resolve(process.argv[3]);
   const lack = missing(otherDir);
   if (lack) {

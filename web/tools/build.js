@@ -64,7 +64,7 @@ export function build(
   if (!fs.existsSync(WASM)) throw new Error('no simulator at ' + WASM + ' (cmake --workflow --preset wasm builds it)');
   for (const f of EMULATOR) {
     if (!fs.existsSync(path.join(DIST, f)))
-      throw new Error('emulator file missing: ' + path.join(DIST, f) + ' (run "bash pc98/install-packages.sh")');
+      throw new Error('emulator file missing: ' + path.join(DIST, f) + ' (run "bash scripts/install-packages")');
   }
   const dosFiles = fixtures.buildFixtures();
 
@@ -87,6 +87,18 @@ export function build(
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const USAGE = 'usage: node web/tools/build.js [OUT_DIR]';
+  const arg = process.argv[2];
+  if (arg === '-h' || arg === '--help') {
+    console.log(
+      USAGE + '\nBuilds the static site into OUT_DIR (default build-web/).\n  -h, --help  print this and exit',
+    );
+    process.exit(0);
+  }
+  if (arg?.startsWith('-') || process.argv.length > 3) {
+    console.error('build: ' + (arg.startsWith('-') ? 'unknown option ' + arg : 'one folder at most') + '; ' + USAGE);
+    process.exit(2);
+  }
   try {
     console.log('site built in ' + build(process.argv[2] && path.resolve(process.argv[2])));
   } catch (err) {

@@ -208,7 +208,13 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   let dir = fileURLToPath(new URL('../../build-web', import.meta.url));
   let port = 0;
   for (let i = 0; i < args.length; i++) {
-    if (args[i] === '--port') {
+    if (args[i] === '-h' || args[i] === '--help') {
+      console.log(
+        USAGE +
+          '\nServes the built site (default build-web/) on 127.0.0.1, at a free port or port N.\n  -h, --help  print this and exit',
+      );
+      process.exit(0);
+    } else if (args[i] === '--port') {
       port = args[++i];
       if (!/^\d{1,5}$/.test(port ?? '') || Number(port) > 65535) {
         console.error('serve: --port needs a number from 0 to 65535; ' + USAGE);
