@@ -16,7 +16,9 @@ import { ConsoleEcho } from './echo.js';
 import { readMarks } from './exit-mark.js';
 import { pc98Conf } from './pc98-conf.js';
 import { inBoth } from './languages.js';
-import { MONITORS, difference, isDark, onUpdate, state, update, withMark } from './state.js';
+import { MONITORS, difference, isDark, onUpdate, state, until, update, withMark } from './state.js';
+import { MOST_BYTES, floppyImage } from './floppy-image.js';
+import { pictureSize } from './picture.js';
 
 const $ = (selector) => document.querySelector(selector);
 const canvas = $('#screen');
@@ -41,7 +43,19 @@ const MARK_TURNS = { page: 100, keyboard: 3 };
 // How often the page asks the emulator whether the shell is back: the
 // emulator tells no program's start or end.
 const PROMPT_POLL_MS = 50;
-const MONITOR_KEY = 'scrsel-monitor';
+// The choices the browser keeps over a reload, each under its key with
+// the values it may take.
+const SAVED = {
+  monitor: { key: 'scrsel-monitor', values: Object.keys(MONITORS) },
+  picture: { key: 'scrsel-picture', values: ['4:3', 'square'] },
+  language: { key: 'scrsel-language', values: ['ja', 'en'] },
+};
+// The user's floppy image in the emulator's file system, outside drive C:
+// (the emulator's paths are under /home/web_user, which C: mounts), as
+// IMGMOUNT names it; its extension tells DOSBox-X the image's form.
+const floppyPath = (format) => '../floppy/B.' + format.toUpperCase();
+const floppyHostPath = (format) => '/home/floppy/B.' + format.toUpperCase();
+const ESCAPE = [256]; // the js-dos key code of ESC
 
 // One button per command of the table in commands.js, under its scan rate.
 function commandButton({ letter, needs, what, need }) {
@@ -109,6 +123,10 @@ let echo = null; // the console echo of the machine in ci (echo.js)
 let dosFiles = null;
 let frame = null; // ImageData of the current frame size
 let typing = Promise.resolve();
+// The user's floppy image while it is in drive B: ({ name, format, bytes }:
+// its bytes as they went in; the machine in ci holds their writes), or null.
+let disk = null;
+let heard = null; // the echo's lines while a line of the page's own runs
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -120,10 +138,25 @@ const controls = {
   drivers: [...document.querySelectorAll('[name="driver"]')],
   egc: $('#egc'),
   khz31: $('#khz31'),
+  square: $('#square'),
 };
 const messages = [...document.querySelectorAll('[data-message]')];
+const floppyNotes = [...document.querySelectorAll('[data-floppy-note]')];
 
-function draw({ phase, mark, kept480, monitor, options, switches, language, message }) {
+function draw({
+  phase,
+  mark,
+  kept480,
+  monitor,
+  picture,
+  options,
+  switches,
+  language,
+  message,
+  lineNote,
+  floppy,
+  floppyNote,
+}) {
   const shown = document.body.dataset;
   shown.state = phase;
   shown.tt = options.drivers.includes('TT.COM') ? 'yes' : 'no';
@@ -145,6 +178,18 @@ function draw({ phase, mark, kept480, monitor, options, switches, language, mess
   const detail = message && $('[data-message="' + message.name + '"] code');
   if (detail) detail.textContent = message.detail;
   document.documentElement.lang = language;
+  const untypable = $('#line-note');
+  untypable.hidden = lineNote === null;
+  untypable.querySelector('code').textContent = lineNote ?? '';
+  controls.square.checked = picture === 'square';
+  shown.picture = picture;
+  shown.floppy = floppy ? 'in' : 'none';
+  $('#floppy-name').textContent = floppy?.name ?? '';
+  for (const p of floppyNotes) p.hidden = p.dataset.floppyNote !== floppyNote?.name;
+  const file = floppyNote && $('[data-floppy-note="' + floppyNote.name + '"] code');
+  if (file) file.textContent = floppyNote.file;
+  for (const button of [$('#floppy-save'), $('#floppy-eject')]) button.disabled = !floppy || phase !== 'ready';
+  fitScreen();
 }
 
 // Shows what went wrong: while booting (boot-failed) or afterwards (stopped).
@@ -155,18 +200,21 @@ function fail(err, message = 'stopped') {
 
 // --- the screen ---------------------------------------------------------------
 
-// The largest whole scale that fits beside the other column (at least
-// --side wide, none on a narrow window) and in the window's height.
+// The picture as large as it fits beside the other column (at least
+// --side wide, none on a narrow window) and in the window's height: below
+// the header on a wide window, and on a narrow one in the share of it
+// that leaves room under the screen, which stays in view there while the
+// column scrolls.
 function fitScreen() {
   const main = $('main');
   const style = getComputedStyle(main);
   const side = parseFloat(style.getPropertyValue('--side'));
-  const room = main.clientWidth - (side ? side + parseFloat(style.columnGap) : 0);
-  const across = room / canvas.width;
-  const down = (innerHeight - 120) / canvas.height;
-  const scale = Math.max(1, Math.floor(Math.min(across, down)));
-  canvas.style.width = canvas.width * scale + 'px';
-  canvas.style.height = canvas.height * scale + 'px';
+  const width = main.clientWidth - (side ? side + parseFloat(style.columnGap) : 0);
+  const height = side ? innerHeight - 120 : innerHeight * 0.55;
+  const size = pictureSize(canvas, { width, height }, state.picture);
+  canvas.style.width = size.width + 'px';
+  canvas.style.height = size.height + 'px';
+  canvas.dataset.sharp = size.sharp ? 'yes' : 'no';
 }
 
 function frameSize(width, height) {
@@ -195,24 +243,27 @@ function drawFrame(rgb, rgba) {
 
 // --- the monitor --------------------------------------------------------------
 
-// The monitor chosen last time, if the browser keeps it; multi-sync else.
-function savedMonitor() {
+// --- the choices kept over a reload ---------------------------------------------
+
+// What was chosen last time, if the browser keeps it, else null.
+function saved(name) {
   try {
-    const saved = localStorage.getItem(MONITOR_KEY);
-    if (Object.hasOwn(MONITORS, saved)) return saved;
+    const value = localStorage.getItem(SAVED[name].key);
+    if (SAVED[name].values.includes(value)) return value;
   } catch {
-    // no storage: the page starts on the multi-sync monitor
+    // no storage: the page starts as on a first visit
   }
-  return 'multi';
+  return null;
 }
 
-function chooseMonitor(monitor) {
+// Makes a choice, kept for the next visit where the browser allows.
+function choose(name, value) {
   try {
-    localStorage.setItem(MONITOR_KEY, monitor);
+    localStorage.setItem(SAVED[name].key, value);
   } catch {
     // no storage: the choice lasts as long as the page
   }
-  update({ monitor });
+  update({ [name]: value });
 }
 
 // --- the machine ----------------------------------------------------------------
@@ -294,7 +345,8 @@ async function fetchFiles() {
 // The emulated PC-98 of pc98/pc98-conf.mjs, with the chosen
 // stand-ins loaded at boot, and EXITRC, which tells the scan rate at boot
 // and with each exit status.
-function dosboxConf({ egc, khz31, drivers }) {
+// The user's floppy, when there is one, goes into B: before that.
+function dosboxConf({ egc, khz31, drivers }, floppy) {
   return pc98Conf({
     egc,
     khz31,
@@ -303,6 +355,7 @@ function dosboxConf({ egc, khz31, drivers }) {
       'mount c . > NUL',
       'c:',
       ...drivers.map((name) => name + ' > NUL'),
+      ...(floppy ? [mountLine(floppy.format) + ' > NUL'] : []),
       'EXITRC.COM > NUL',
       'cls',
       'echo ' + READY_MARK + ' > NUL',
@@ -347,7 +400,7 @@ async function markIn(machine, command, turns) {
 function onMark(machine, mark, command) {
   if (machine !== ci) return;
   update(withMark(state, { khz: mark.khz, mode: mark.mode, lines: mark.lines }));
-  if (command && mark.status !== null) {
+  if (command && !command.own && mark.status !== null) {
     showExit(command);
     traceSync.exited(command, mark);
   }
@@ -364,8 +417,12 @@ async function boot() {
   if (ci) {
     const old = ci;
     ci = null;
+    // the floppy keeps what was written to it, as a disk in a drive does
+    // over a reset
+    if (disk && !old.stopped) disk.bytes = await old.fsReadFile(floppyPath(disk.format));
     await old.exit().catch(() => {});
   }
+  typing = Promise.resolve();
   dosFiles ??= await fetchFiles();
   const { options } = state;
   $('#exits').replaceChildren();
@@ -373,7 +430,8 @@ async function boot() {
   traceSync.restart(options);
   update(withMark(state, null));
   const files = DOS_FILES.map((name) => ({ path: name, contents: dosFiles[name].slice() }));
-  const started = await globalThis.emulators.dosboxXJspiWorker([dosboxConf(options), ...files]);
+  if (disk) files.push({ path: floppyPath(disk.format), contents: disk.bytes.slice() });
+  const started = await globalThis.emulators.dosboxXJspiWorker([dosboxConf(options, disk), ...files]);
   let booted = false;
   let prompt;
   const ready = new Promise((resolve, reject) => {
@@ -382,14 +440,18 @@ async function boot() {
   ci = started;
   echo = new ConsoleEcho(readMarks, {
     onMark: (mark, command) => onMark(started, mark, command),
-    onLine: (line) => line.includes(READY_MARK) && prompt.resolve(),
-    onCommand: (command, line) => started === ci && traceSync.echoed(command, line),
+    onLine: (line) => {
+      heard?.push(line);
+      if (line.includes(READY_MARK)) prompt.resolve();
+    },
+    onCommand: (command, line) => started === ci && !command.own && traceSync.echoed(command, line),
   });
   const events = ci.events();
   events.onFrameSize((width, height) => started === ci && frameSize(width, height));
   events.onFrame((rgb, rgba) => started === ci && drawFrame(rgb, rgba));
   events.onStdout(echo.feed.bind(echo));
   events.onExit(() => {
+    started.stopped = true;
     if (started !== ci) return;
     if (booted) fail(new Error('the emulator stopped'));
     else prompt.reject(new Error('the emulator stopped'));
@@ -408,7 +470,7 @@ async function boot() {
   }
   booted = true;
   if (!(await promptBack(started, echo.newlines))) return;
-  update({ phase: 'ready', message: null });
+  update({ phase: 'ready', message: null, typed: false });
   traceSync.ready();
 }
 
@@ -423,12 +485,22 @@ async function start(message) {
 
 // --- typing -----------------------------------------------------------------------
 
-// Presses one key (with Shift where it needs it). The emulator times the
-// release 16 ms after the press and tells nothing when it has taken them,
-// so the next key waits long enough for the release to come first.
+// One turn of the emulator: it has taken everything the page sent before.
+// It answers questions in the order they come, but a question already on
+// its way is answered for every asker: the second one is asked after it.
+async function turn(machine) {
+  await machine.getRunningProgram();
+  await machine.getRunningProgram();
+}
+
+// Presses one key (with Shift where it needs it) and releases it, each
+// once the emulator has taken what came before.
 async function press(codes) {
-  ci.simulateKeyPress(...codes);
-  await sleep(30);
+  const machine = ci;
+  for (const code of codes) machine.sendKeyEvent(code, true);
+  await turn(machine);
+  for (const code of codes.toReversed()) machine.sendKeyEvent(code, false);
+  await turn(machine);
 }
 
 // Lists the exit status of the last program that a command line ran,
@@ -452,12 +524,17 @@ function showExit(command) {
   command.entry.querySelector('output').textContent = command.status;
 }
 
-// Types the keys after whatever is being typed already. When they end a
-// command line (phase "running" was set for it), the page is ready again
-// once the prompt is back and the line's exit status is in; `line` is the
-// command line the page typed, null for one typed on the keyboard.
-function typeKeys(keys, endsCommand = false, line = null) {
+// Types the keys (each a character or key name, or its key codes) after
+// whatever is being typed already, and resolves when they are typed and,
+// for a command line (endsCommand; phase "running" was set for it), once
+// the prompt is back and the line's exit status is in; then the page is
+// ready again. `line` is the command line as typed, null where the page
+// does not know it whole (typed on the keyboard); `sure` says that it runs
+// a program, whose mark is sure to come; `own` that it is a line of the
+// page's own, no line of the user's in the exit list or the panel.
+function typeKeys(keys, { endsCommand = false, line = null, sure = false, own = false } = {}) {
   const machine = ci;
+  let settled = null;
   typing = typing
     .then(async () => {
       let count = 0;
@@ -466,28 +543,35 @@ function typeKeys(keys, endsCommand = false, line = null) {
         if (machine !== ci) return;
         count = echo.newlines + 1;
         // known before its Enter is pressed, for a mark that comes quickly
-        if (endsCommand && i === keys.length - 1) command = echo.commandLine(count, line);
-        await press(keyCodes(key));
+        if (endsCommand && i === keys.length - 1) command = Object.assign(echo.commandLine(count, line), { own });
+        await press(Array.isArray(key) ? key : keyCodes(key));
       }
       // not awaited: keys typed meanwhile go to the running program
       if (command) {
-        const turns = line === null ? MARK_TURNS.keyboard : MARK_TURNS.page;
-        promptBack(machine, count)
+        const turns = sure ? MARK_TURNS.page : MARK_TURNS.keyboard;
+        settled = promptBack(machine, count)
           .then((back) => back && markIn(machine, command, turns))
           .then((back) => {
             if (!back) return;
-            if (command.status === null) traceSync.settled(command);
+            if (command.status === null && !own) traceSync.settled(command);
             update({ phase: 'ready' });
           }, fail);
       }
     })
     .catch(fail);
+  return typing.then(() => settled);
+}
+
+// A command line typed whole at the prompt: the prompt is no longer
+// empty after the keys typed before it, and is again once it has run.
+function typeLine(text, options) {
+  update({ phase: 'running', typed: false });
+  return typeKeys([...text, 'Enter'], { endsCommand: true, ...options });
 }
 
 function runCommand(letter) {
-  update({ phase: 'running' });
   const line = ['SCRSEL', letter, ...state.switches].join(' ');
-  typeKeys([...line, 'Enter'], true, line);
+  typeLine(line, { line, sure: true });
   canvas.focus();
 }
 
@@ -497,13 +581,130 @@ canvas.addEventListener('keydown', (event) => {
   if (event.ctrlKey || event.altKey || event.metaKey || !keyCodes(event.key)) return;
   event.preventDefault();
   if (state.phase === 'ready' && event.key === 'Enter') {
-    update({ phase: 'running' });
-    typeKeys(['Enter'], true);
-  } else if (state.phase === 'ready' || state.phase === 'running') typeKeys([event.key]);
+    update({ phase: 'running', typed: false });
+    typeKeys(['Enter'], { endsCommand: true });
+  } else if (state.phase === 'ready' || state.phase === 'running') {
+    if (state.phase === 'ready' && !state.typed) update({ typed: true });
+    typeKeys([event.key]);
+  }
 });
 
+// The command line field under the screen, for a touch screen: its line
+// and Enter (the button or the on-screen keyboard's), at the prompt or to
+// a running program; and ESC, which a running program may wait for.
+$('#type-line').addEventListener('submit', (event) => {
+  event.preventDefault();
+  const field = $('#line');
+  const text = field.value;
+  const untypable = [...text].filter((key) => !keyCodes(key));
+  update({ lineNote: untypable.length ? [...new Set(untypable)].join(' ') : null });
+  if (untypable.length || !['ready', 'running'].includes(state.phase)) return;
+  field.value = '';
+  if (state.phase === 'running') typeKeys([...text, 'Enter']);
+  else typeLine(text, { line: state.typed ? null : text.trim() || null });
+});
+$('#key-esc').addEventListener('click', () => ['ready', 'running'].includes(state.phase) && typeKeys([ESCAPE]));
+
+// --- the user's floppy in drive B: -----------------------------------------------
+
+const mountLine = (format) => 'IMGMOUNT B: ' + floppyHostPath(format) + ' -t floppy';
+const EJECT_LINE = 'IMGMOUNT B: -u';
+const emptyPrompt = (s) => s.phase === 'ready' && !s.typed;
+// one change of the drive at a time, in the order asked
+let floppyWork = Promise.resolve();
+
+// A line of the page's own, at the empty prompt: it stands on the screen
+// as any line does, and resolves to the lines of the echo while it runs.
+async function ownLine(text) {
+  heard = [];
+  await typeLine(text, { line: text, sure: true, own: true });
+  const lines = heard;
+  heard = null;
+  return lines;
+}
+
+// Puts the user's image into B: once it has passed: by its contents, one
+// of the three forms, within the size of a floppy. Anything else, or an
+// image DOSBox-X will not take, gets one note and leaves the drive and the
+// machine as they were.
+function insertFloppy(file) {
+  floppyWork = floppyWork
+    .then(async () => {
+      const note = (name, detail = file.name) => update({ floppyNote: { name, file: detail } });
+      if (file.size > MOST_BYTES) return note('large');
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      const image = floppyImage(bytes);
+      if (image.refused) return note(image.refused);
+      if (!emptyPrompt(state)) note('waiting');
+      await until(emptyPrompt);
+      if (disk) await ejectNow();
+      await ci.fsWriteFile(floppyPath(image.format), bytes.slice());
+      const said = await ownLine(mountLine(image.format));
+      if (!said.some((line) => line.startsWith('Drive B is mounted'))) {
+        return note('refused', said.filter((line) => line.trim() !== '').at(-1) ?? file.name);
+      }
+      disk = { name: file.name, format: image.format, bytes };
+      update({ floppy: { name: file.name, format: image.format }, floppyNote: null });
+    })
+    .catch(floppyFault);
+}
+
+async function ejectNow() {
+  await ownLine(EJECT_LINE);
+  disk = null;
+  update({ floppy: null });
+}
+
+function ejectFloppy() {
+  floppyWork = floppyWork
+    .then(async () => {
+      if (!disk) return;
+      await until(emptyPrompt);
+      await ejectNow();
+      update({ floppyNote: null });
+    })
+    .catch(floppyFault);
+}
+
+// The image as the machine has written it, saved under the name it came with.
+function saveFloppy() {
+  floppyWork = floppyWork
+    .then(async () => {
+      if (!disk) return;
+      offer(new Blob([await ci.fsReadFile(floppyPath(disk.format))]), disk.name);
+    })
+    .catch(floppyFault);
+}
+
+function floppyFault(err) {
+  console.error(err);
+  update({ floppyNote: { name: 'refused', file: String(err && err.message ? err.message : err) } });
+}
+
+const fileInput = $('#floppy-file');
+fileInput.addEventListener('change', () => {
+  if (fileInput.files[0]) insertFloppy(fileInput.files[0]);
+  // the same file may be chosen again
+  fileInput.value = '';
+});
+const display = $('.display');
+display.addEventListener('dragover', (event) => {
+  if (!event.dataTransfer.types.includes('Files')) return;
+  event.preventDefault();
+  event.dataTransfer.dropEffect = 'copy';
+});
+display.addEventListener('drop', (event) => {
+  const file = event.dataTransfer.files[0];
+  if (!file) return;
+  event.preventDefault();
+  insertFloppy(file);
+});
+$('#floppy-eject').addEventListener('click', ejectFloppy);
+$('#floppy-save').addEventListener('click', saveFloppy);
+
 // The controls change the state; the state draws them.
-$('#monitor').addEventListener('change', (event) => chooseMonitor(event.target.value));
+$('#monitor').addEventListener('change', (event) => choose('monitor', event.target.value));
+controls.square.addEventListener('change', () => choose('picture', controls.square.checked ? 'square' : '4:3'));
 
 for (const box of controls.switches) {
   box.addEventListener('change', () => {
@@ -528,19 +729,28 @@ machinePanel.addEventListener('change', (event) => {
   start('rebooting');
 });
 
+// Offers a file for download, as the browser saves one.
+function offer(blob, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+// The machine's own frame, whatever size and shape the page shows it at.
 $('#save').addEventListener('click', () => {
-  canvas.toBlob((blob) => {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = 'scrsel-' + canvas.width + 'x' + canvas.height + '.png';
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
-  }, 'image/png');
+  canvas.toBlob((blob) => offer(blob, 'scrsel-' + canvas.width + 'x' + canvas.height + '.png'), 'image/png');
 });
 
-$('#language').addEventListener('click', () => update({ language: state.language === 'ja' ? 'en' : 'ja' }));
+$('#language').addEventListener('click', () => choose('language', state.language === 'ja' ? 'en' : 'ja'));
 
 addEventListener('resize', fitScreen);
-update({ monitor: savedMonitor(), language: navigator.language.startsWith('ja') ? 'ja' : 'en' });
+// as chosen last time; the first visit follows the browser's language
+update({
+  monitor: saved('monitor') ?? 'multi',
+  picture: saved('picture') ?? '4:3',
+  language: saved('language') ?? (navigator.language.startsWith('ja') ? 'ja' : 'en'),
+});
 onUpdate(draw);
 start(null);
