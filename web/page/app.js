@@ -56,6 +56,7 @@ const SAVED = {
 const floppyPath = (format) => '../floppy/B.' + format.toUpperCase();
 const floppyHostPath = (format) => '/home/floppy/B.' + format.toUpperCase();
 const ESCAPE = [256]; // the js-dos key code of ESC
+const KEY_GAP_MS = 2;
 
 // One button per command of the table in commands.js, under its scan rate.
 function commandButton({ letter, needs, what, need }) {
@@ -126,6 +127,7 @@ let typing = Promise.resolve();
 // The user's floppy image while it is in drive B: ({ name, format, bytes }:
 // its bytes as they went in; the machine in ci holds their writes), or null.
 let disk = null;
+let keysAt = 0; // the time of the last key event sent to the machine in ci
 let heard = null; // the echo's lines while a line of the page's own runs
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -423,6 +425,7 @@ async function boot() {
     await old.exit().catch(() => {});
   }
   typing = Promise.resolve();
+  keysAt = 0;
   dosFiles ??= await fetchFiles();
   const { options } = state;
   $('#exits').replaceChildren();
@@ -485,22 +488,28 @@ async function start(message) {
 
 // --- typing -----------------------------------------------------------------------
 
-// One turn of the emulator: it has taken everything the page sent before.
-// It answers questions in the order they come, but a question already on
-// its way is answered for every asker: the second one is asked after it.
-async function turn(machine) {
-  await machine.getRunningProgram();
-  await machine.getRunningProgram();
-}
-
-// Presses one key (with Shift where it needs it) and releases it, each
-// once the emulator has taken what came before.
-async function press(codes) {
+// Presses one key (with Shift where it needs it) and releases it. The
+// emulator hands the machine each key event at the time it carries, in
+// their order: each press and each release gets a moment of its own,
+// KEY_GAP_MS after the event before it, and the machine takes them one by
+// one as its keyboard does, however many wait; nothing waits here. (The
+// emulator's simulateKeyPress times the release 16 ms after the press,
+// which a next key sent sooner would overtake.) The times count from the
+// machine's start as the emulator's own key events do (emulators 8.4.2,
+// CommandInterfaceOverTransportLayer.startedAt).
+function press(codes) {
   const machine = ci;
-  for (const code of codes) machine.sendKeyEvent(code, true);
-  await turn(machine);
-  for (const code of codes.toReversed()) machine.sendKeyEvent(code, false);
-  await turn(machine);
+  let at = Math.max(Date.now() - machine.startedAt, keysAt);
+  for (const [pressed, order] of [
+    [true, codes],
+    [false, codes.toReversed()],
+  ]) {
+    for (const code of order) {
+      at += KEY_GAP_MS;
+      machine.addKey(code, pressed, at);
+    }
+  }
+  keysAt = at;
 }
 
 // Lists the exit status of the last program that a command line ran,
@@ -544,7 +553,7 @@ function typeKeys(keys, { endsCommand = false, line = null, sure = false, own = 
         count = echo.newlines + 1;
         // known before its Enter is pressed, for a mark that comes quickly
         if (endsCommand && i === keys.length - 1) command = Object.assign(echo.commandLine(count, line), { own });
-        await press(Array.isArray(key) ? key : keyCodes(key));
+        press(Array.isArray(key) ? key : keyCodes(key));
       }
       // not awaited: keys typed meanwhile go to the running program
       if (command) {
