@@ -10,6 +10,7 @@
 // the stylesheet follows.
 
 import { COMMAND_LIST } from './command-list.js';
+import { FILES } from './files.js';
 import { commandTable } from './commands.js';
 import { ConsoleEcho } from './echo.js';
 // pc98/'s, which the build puts beside the page
@@ -24,6 +25,10 @@ const $ = (selector) => document.querySelector(selector);
 const canvas = $('#screen');
 const context = canvas.getContext('2d');
 const machinePanel = $('#machine');
+
+// A file of the site by the name the page gives it: the build names the
+// large ones by their contents' hash (files.js), for the browser to keep.
+const site = (name) => FILES[name] ?? name;
 
 // The emulator's files, which the page fetches itself to show their
 // progress and hands to the emulator (handOver).
@@ -82,7 +87,7 @@ const commandButtons = commandTable(COMMAND_LIST).map((command) => {
 // starts the machine): the page goes on without them when they do not load.
 let traceSync = { restart() {}, ready() {}, echoed() {}, exited() {}, settled() {} };
 const traceLoaded = import('./trace-sync.js').then(
-  ({ startTraceSync }) => (traceSync = startTraceSync(document, { language: () => state.language })),
+  ({ startTraceSync }) => (traceSync = startTraceSync(document, { language: () => state.language, site })),
   (err) => console.error(err),
 );
 
@@ -298,7 +303,7 @@ let library = null;
 function loadLibrary() {
   library ??= new Promise((resolve, reject) => {
     const script = document.createElement('script');
-    script.src = EMULATOR_LIBRARY;
+    script.src = site(EMULATOR_LIBRARY);
     script.onload = resolve;
     script.onerror = () => {
       library = null;
@@ -335,10 +340,10 @@ async function fetchFiles() {
     },
   };
   const [wasmModule, js, , ...dos] = await Promise.all([
-    WebAssembly.compileStreaming(download(EMULATOR_WASM, progress)),
-    bytesOf(download(EMULATOR_JS, progress)),
+    WebAssembly.compileStreaming(download(site(EMULATOR_WASM), progress)),
+    bytesOf(download(site(EMULATOR_JS), progress)),
     loadLibrary(),
-    ...DOS_FILES.map((name) => bytesOf(download('dos/' + name, progress))),
+    ...DOS_FILES.map((name) => bytesOf(download(site('dos/' + name), progress))),
   ]);
   handOver(wasmModule, js);
   return Object.fromEntries(DOS_FILES.map((name, i) => [name, dos[i]]));
