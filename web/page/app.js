@@ -10,7 +10,7 @@
 // the stylesheet follows.
 
 import { COMMAND_LIST } from './command-list.js';
-import { FILES } from './files.js';
+import { DOS_FILES, emulatorFiles, progress, site } from './emulator-files.js';
 import { commandTable } from './commands.js';
 import { ConsoleEcho } from './echo.js';
 // pc98/'s, which the build puts beside the page
@@ -26,16 +26,6 @@ const canvas = $('#screen');
 const context = canvas.getContext('2d');
 const machinePanel = $('#machine');
 
-// A file of the site by the name the page gives it: the build names the
-// large ones by their contents' hash (files.js), for the browser to keep.
-const site = (name) => FILES[name] ?? name;
-
-// The emulator's files, which the page fetches itself to show their
-// progress and hands to the emulator (handOver).
-const EMULATOR_LIBRARY = 'emulators/emulators.js';
-const EMULATOR_JS = 'emulators/wdosbox-x-jspi.js';
-const EMULATOR_WASM = 'emulators/wdosbox-x-jspi.wasm';
-const DOS_FILES = ['SCRSEL.COM', 'TT.COM', 'B30.COM', 'XS.COM', 'EXITRC.COM'];
 // Written by AUTOEXEC to NUL: the console echo still carries it.
 const READY_MARK = '@@READY@@';
 const EXITS_SHOWN = 8;
@@ -199,6 +189,16 @@ function draw({
   fitScreen();
 }
 
+// The progress bar: the bytes of the emulator and the DOS files so far, of
+// all of them where their lengths are known (not for compressed ones).
+progress.show = ({ total, loaded }) => {
+  const bar = $('#progress');
+  if (!Number.isFinite(total)) return bar.removeAttribute('value');
+  bar.max = Math.max(total, loaded);
+  bar.value = loaded;
+};
+progress.show(progress);
+
 // Shows what went wrong: while booting (boot-failed) or afterwards (stopped).
 function fail(err, message = 'stopped') {
   console.error(err);
@@ -274,80 +274,6 @@ function choose(name, value) {
 }
 
 // --- the machine ----------------------------------------------------------------
-
-// Fetches a file, adding its bytes to the progress bar as they arrive; a
-// Response whose body is read once. A compressed response's length is not
-// that of its bytes: the bar then only says that something is loading.
-async function download(url, progress) {
-  const response = await fetch(url);
-  if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
-  const length = response.headers.has('Content-Encoding') ? NaN : Number(response.headers.get('Content-Length') ?? NaN);
-  progress.total += length;
-  const counted = new TransformStream({
-    transform(chunk, controller) {
-      progress.loaded += chunk.length;
-      progress.show();
-      controller.enqueue(chunk);
-    },
-  });
-  return new Response(response.body.pipeThrough(counted), {
-    headers: { 'Content-Type': response.headers.get('Content-Type') ?? '' },
-  });
-}
-
-const bytesOf = async (response) => new Uint8Array(await (await response).arrayBuffer());
-
-// The emulator library, a plain script that sets the global `emulators`:
-// loaded once, beside the emulator's files (again after a failure).
-let library = null;
-function loadLibrary() {
-  library ??= new Promise((resolve, reject) => {
-    const script = document.createElement('script');
-    script.src = site(EMULATOR_LIBRARY);
-    script.onload = resolve;
-    script.onerror = () => {
-      library = null;
-      reject(new Error(EMULATOR_LIBRARY + ' did not load'));
-    };
-    document.head.append(script);
-  });
-  return library;
-}
-
-// Hands the emulator the files the page fetched, so that it fetches and
-// compiles nothing itself. The package (emulators 8.4.2, src/impl/modules.ts)
-// takes the compiled module that it finds in window.compiled under the
-// build's name, and starts its worker from pathPrefix + wdosboxxJsJspi.
-function handOver(wasmModule, js) {
-  if (typeof globalThis.compiled !== 'object') {
-    throw new Error('emulators/emulators.js is not the version this page was written for');
-  }
-  globalThis.compiled.WDOSBOXXJSPI = Promise.resolve({ wasmModule });
-  globalThis.emulators.pathPrefix = '';
-  globalThis.emulators.wdosboxxJsJspi = URL.createObjectURL(new Blob([js], { type: 'text/javascript' }));
-}
-
-// The emulator, compiled while it arrives, its library and the DOS files.
-async function fetchFiles() {
-  const bar = $('#progress');
-  const progress = {
-    total: 0,
-    loaded: 0,
-    show() {
-      if (!Number.isFinite(this.total)) return bar.removeAttribute('value');
-      bar.max = Math.max(this.total, this.loaded);
-      bar.value = this.loaded;
-    },
-  };
-  const [wasmModule, js, , ...dos] = await Promise.all([
-    WebAssembly.compileStreaming(download(site(EMULATOR_WASM), progress)),
-    bytesOf(download(site(EMULATOR_JS), progress)),
-    loadLibrary(),
-    ...DOS_FILES.map((name) => bytesOf(download(site('dos/' + name), progress))),
-  ]);
-  handOver(wasmModule, js);
-  return Object.fromEntries(DOS_FILES.map((name, i) => [name, dos[i]]));
-}
 
 // The emulated PC-98 of pc98/pc98-conf.mjs, with the chosen
 // stand-ins loaded at boot, and EXITRC, which tells the scan rate at boot
@@ -431,7 +357,7 @@ async function boot() {
   }
   typing = Promise.resolve();
   keysAt = 0;
-  dosFiles ??= await fetchFiles();
+  dosFiles ??= await emulatorFiles();
   const { options } = state;
   $('#exits').replaceChildren();
   await traceLoaded;
