@@ -18,6 +18,8 @@ const T = { timeout: 120000 };
 const RELEASE = path.resolve(process.env.SCRSEL_RELEASE || path.join(import.meta.dirname, '..', '..', 'build-release'));
 const IMAGE = (format) => path.join(RELEASE, 'scrsl160.' + format);
 
+const skip = fs.existsSync(IMAGE('hdm')) ? false : 'no release at ' + RELEASE + ': run cmake --workflow --preset release';
+
 const { openPage, scratch } = pageSite({ width: 1280, height: 900 });
 
 const until = (page, want) => page.waitForFunction((s) => document.body.dataset.state === s, { timeout: 60000 }, want);
@@ -89,7 +91,7 @@ async function downloaded(file) {
 const mtools = (args) =>
   execFileSync(args[0], args.slice(1), { env: { ...process.env, MTOOLS_SKIP_CHECK: '1' } }).toString('latin1');
 
-describe("the user's floppy as B: in Chromium", { concurrency: true }, () => {
+describe("the user's floppy as B: in Chromium", { concurrency: true, skip }, () => {
   for (const format of ['d88', 'hdm', 'fdi']) {
     test(
       `the release's ${format.toUpperCase()} image as B:: B:SCRSEL I runs, has its status and is traced; eject`,
