@@ -72,7 +72,7 @@ function d88Whole(length, u32, u16) {
   for (let t = 0; t < D88.trackCount && D88.tracks + t * 4 < first; t++) {
     let at = u32(D88.tracks + t * 4);
     if (at === 0) continue;
-    if (at < first) return false;
+    if (at < first || at + D88.sectorHeader > size) return false;
     const count = u16(at + 4);
     for (let s = 0; s < count; s++) {
       if (at + D88.sectorHeader > size || u16(at + 4) !== count) return false;
