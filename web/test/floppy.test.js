@@ -18,7 +18,9 @@ const T = { timeout: 120000 };
 const RELEASE = path.resolve(process.env.SCRSEL_RELEASE || path.join(import.meta.dirname, '..', '..', 'build-release'));
 const IMAGE = (format) => path.join(RELEASE, 'scrsl160.' + format);
 
-const skip = fs.existsSync(IMAGE('hdm')) ? false : 'no release at ' + RELEASE + ': run cmake --workflow --preset release';
+const skip = fs.existsSync(IMAGE('hdm'))
+  ? false
+  : 'no release at ' + RELEASE + ': run cmake --workflow --preset release';
 
 const { openPage, scratch } = pageSite({ width: 1280, height: 900 });
 
