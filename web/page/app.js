@@ -543,7 +543,12 @@ $('#type-line').addEventListener('submit', (event) => {
   if (state.phase === 'running') typeKeys([...text, 'Enter']);
   else typeLine(text, { line: state.typed ? null : text.trim() || null });
 });
-$('#key-esc').addEventListener('click', () => ['ready', 'running'].includes(state.phase) && typeKeys([ESCAPE]));
+// At the prompt ESC clears the line being typed, as DOSBox-X's shell does.
+$('#key-esc').addEventListener('click', () => {
+  if (!['ready', 'running'].includes(state.phase)) return;
+  if (state.phase === 'ready') update({ typed: false });
+  typeKeys([ESCAPE]);
+});
 
 // --- the user's floppy in drive B: -----------------------------------------------
 
