@@ -248,8 +248,6 @@ function drawFrame(rgb, rgba) {
   context.putImageData(frame, 0, 0);
 }
 
-// --- the monitor --------------------------------------------------------------
-
 // --- the choices kept over a reload ---------------------------------------------
 
 // What was chosen last time, if the browser keeps it, else null.
