@@ -1,8 +1,9 @@
 // Reads EXITRC's marks (dos/exitrc.asm, defined in pc98/README.md) from
 // a console echo: the machine at EXITRC's install and at each program's
 // exit, for the e2e suite and the web page (a module of both).
-// @@BOOT kk mm ll@@ and @@EXIT sss kk mm ll@@
-export const MARK = /@@(?:BOOT|EXIT (\d{3})) (24|31) ([0-9A-F]{2}|--) ([0-9A-F]{2})@@/g;
+// @@BOOT kk mm ll@@ and @@EXIT sss kk mm ll@@, with the line end that
+// ends each (a reader of the echo's lines may have split it off)
+export const MARK = /@@(?:BOOT|EXIT (\d{3})) (24|31) ([0-9A-F]{2}|--) ([0-9A-F]{2})@@(?:\r\n)?/g;
 
 // One mark as a record: status (null at boot), khz (24 or 31), mode (the
 // CRT mode byte of INT 18h AH=31h, null without the extended CRT BIOS)

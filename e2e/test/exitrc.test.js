@@ -5,7 +5,8 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { runDos } = require('../../pc98/runner');
+const { runDos, boot } = require('../../pc98/runner');
+const { buildFixtures } = require('../../pc98/fixtures');
 const { testPrograms } = require('../lib/programs');
 
 test('EXITRC tells each exit status on the console echo and changes nothing else', { timeout: 120000 }, async () => {
@@ -64,5 +65,32 @@ test(
     assert.deepEqual(bare.boot, rec(null, 31, null, 24));
     assert.deepEqual(bare.execs.before.mark, rec(0x2a, 31, null, 24));
     assert.deepEqual(bare.execs.after.mark, rec(7, 31, null, 30));
+  },
+);
+
+// The echo reaches its reader a line at a time, so a mark must end its own
+// line: the page learns a batch file's last exit, and a program's at the
+// prompt, from nothing else, and the shell writes no line end until a key
+// is typed.
+test(
+  "a batch file's last mark reaches the echo with the shell at the prompt and nothing typed",
+  { timeout: 120000 },
+  async () => {
+    const { readMarks } = await import('../../pc98/exit-mark.mjs');
+    const files = {
+      ...buildFixtures(),
+      ...testPrograms(),
+      'T.BAT': Buffer.from('EMIT.COM 2A > NUL\r\nEMIT.COM 07 > NUL\r\n'),
+    };
+    const m = await boot({ files, autoexec: ['EXITRC.COM > NUL', 'call T.BAT'] });
+    try {
+      await m.waitFor('@@EXIT 007 24 11 17@@\r\n', 30000);
+      assert.deepEqual(
+        readMarks(m.console).exits.map((e) => e.status),
+        [0x2a, 7],
+      );
+    } finally {
+      await m.exit();
+    }
   },
 );

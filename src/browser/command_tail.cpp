@@ -1,5 +1,9 @@
-// SCRSEL.COM's command-tail split, one byte at a time.
+// SCRSEL.COM's command-tail split, one byte at a time, and the shell's cut.
 #include "browser/command_tail.h"
+
+std::string TailAsShellPasses(const std::string &line_tail) {
+    return line_tail.substr(0, kShellTailMax);
+}
 
 std::vector<std::string> SplitCommandTail(const std::string &tail) {
     std::vector<std::string> args;

@@ -9,8 +9,15 @@
 #include <string>
 #include <vector>
 
-// The most the PSP holds at 81h (to FFh): what a length byte can give.
-const size_t kCommandTailMax = 127;
+// The most of a command line's tail that DOSBox-X's shell passes to a
+// program, measured there: the first 126 bytes (the CR after them at FFh),
+// the rest dropped, however long the typed line.
+const size_t kShellTailMax = 126;
+
+// The tail a program gets for the tail the shell read after its name
+// (redirections taken out): cut as DOSBox-X's shell cuts it. The page
+// hands the browser build the whole tail, and the cut is made here only.
+std::string TailAsShellPasses(const std::string &line_tail);
 
 // The arguments after argv[0] in the tail, as start.S gives them to main:
 // the tail ends at its length or at the first CR; blanks (space, tab)

@@ -2,7 +2,8 @@
 // all in memory, for the web page (web/page/simulator.js calls it).
 //
 // In: the machine's state text (as a state file holds it; empty for the
-// default machine) and the command tail as MS-DOS passes it, split as
+// default machine) and the command line's tail after the program's name,
+// which is cut as the shell cuts a long one (command_tail.h) and split as
 // SCRSEL.COM's start-up splits it. Out: the exit status, what SCRSEL wrote
 // to standard output and standard error, the trace and the state text
 // written back, each as the host program gives them for the same run, and
@@ -14,7 +15,8 @@
 //   scrsel_run(state_size)   runs SCRSEL; its exit status, or 2 for an
 //                            input that the simulator refuses (one line on
 //                            standard error, as the host program says it)
-//   scrsel_split()           the tail's arguments (the whole input), NUL
+//   scrsel_split()           the arguments of the tail (the whole input,
+//                            cut as scrsel_run cuts it), NUL
 //                            after each in output 4; their number
 //   scrsel_output(n), scrsel_output_size(n)
 //                            output n: 0 standard output, 1 standard error,
@@ -57,10 +59,7 @@ SCRSEL_EXPORT(scrsel_run) int ScrselRun(unsigned state_size) {
     for (std::string &out : g_out) out.clear();
     if (state_size > g_input.size()) return Refuse("the state text is longer than the input");
     const std::string state = g_input.substr(0, state_size);
-    const std::string tail = g_input.substr(state_size);
-    if (tail.size() > kCommandTailMax)
-        return Refuse("command tail: " + std::to_string(tail.size()) + " bytes, more than the " +
-                      std::to_string(kCommandTailMax) + " that MS-DOS passes");
+    const std::string tail = TailAsShellPasses(g_input.substr(state_size));
 
     SimReset();
     ResetFlags();
@@ -89,7 +88,7 @@ SCRSEL_EXPORT(scrsel_run) int ScrselRun(unsigned state_size) {
 }
 
 SCRSEL_EXPORT(scrsel_split) unsigned ScrselSplit() {
-    std::vector<std::string> args = SplitCommandTail(g_input);
+    std::vector<std::string> args = SplitCommandTail(TailAsShellPasses(g_input));
     g_out[kOutArgs].clear();
     for (const std::string &a : args) g_out[kOutArgs] += a + '\0';
     return static_cast<unsigned>(args.size());

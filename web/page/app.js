@@ -13,6 +13,7 @@ import { COMMAND_LIST } from './command-list.js';
 import { DOS_FILES, emulatorFiles, progress, site } from './emulator-files.js';
 import { commandTable } from './commands.js';
 import { ConsoleEcho } from './echo.js';
+import { ENTER, ESCAPE, REFUSED, keyOfEvent, keysOfText } from './keyboard.js';
 // pc98/'s, which the build puts beside the page
 import { readMarks } from './exit-mark.js';
 import { pc98Conf } from './pc98-conf.js';
@@ -31,9 +32,11 @@ const READY_MARK = '@@READY@@';
 const EXITS_SHOWN = 8;
 const BOOT_TIMEOUT_MS = 30000;
 // Turns of the emulator (answers to a question) that a command line waits
-// for its exit mark once the prompt is back. A line the page typed runs
-// SCRSEL, whose mark is sure to come soon after; one typed on the keyboard
-// may have run no program (DIR, CLS) and waits a moment only.
+// for its exit mark once the prompt is back. The mark ends its own line
+// as the program ends, before the prompt, and is in by then as a rule; a
+// line the page typed runs SCRSEL, whose mark is sure to come, and waits
+// longer for it; one typed on the keyboard may have run no program (DIR,
+// CLS) and waits a moment only.
 const MARK_TURNS = { page: 100, keyboard: 3 };
 // How often the page asks the emulator whether the shell is back: the
 // emulator tells no program's start or end.
@@ -50,8 +53,9 @@ const SAVED = {
 // IMGMOUNT names it; its extension tells DOSBox-X the image's form.
 const floppyPath = (format) => '../floppy/B.' + format.toUpperCase();
 const floppyHostPath = (format) => '/home/floppy/B.' + format.toUpperCase();
-const ESCAPE = [256]; // the js-dos key code of ESC
 const KEY_GAP_MS = 2;
+const HAND_HOLD_MS = 16;
+const HAND_KEY_MS = 30;
 
 // One button per command of the table in commands.js, under its scan rate.
 function commandButton({ letter, needs, what, need }) {
@@ -81,39 +85,6 @@ const traceLoaded = import('./trace-sync.js').then(
   (err) => console.error(err),
 );
 
-// js-dos key codes (those of GLFW): letters and digits are their ASCII
-// upper-case codes. The PC-98 keyboard takes them as a US one's: "?" is
-// Shift and "/", ":" Shift and ";", ">" Shift and ".".
-const KEY = { shift: 340, enter: 257, backspace: 259, right: 262, left: 263, down: 264, up: 265 };
-const NAMED_KEYS = {
-  Enter: [KEY.enter],
-  Backspace: [KEY.backspace],
-  ArrowRight: [KEY.right],
-  ArrowLeft: [KEY.left],
-  ArrowDown: [KEY.down],
-  ArrowUp: [KEY.up],
-  ' ': [32],
-  '-': [45],
-  '/': [47],
-  '?': [KEY.shift, 47],
-  '.': [46],
-  ',': [44],
-  ';': [59],
-  ':': [KEY.shift, 59],
-  '\\': [92],
-  '|': [KEY.shift, 92],
-  '>': [KEY.shift, 46],
-  '<': [KEY.shift, 44],
-};
-
-// The key codes that type one character or press one named key, or null.
-function keyCodes(key) {
-  if (NAMED_KEYS[key]) return NAMED_KEYS[key];
-  if (/^[a-z0-9]$/.test(key)) return [key.toUpperCase().charCodeAt(0)];
-  if (/^[A-Z]$/.test(key)) return [KEY.shift, key.charCodeAt(0)];
-  return null;
-}
-
 let ci = null;
 let echo = null; // the console echo of the machine in ci (echo.js)
 let dosFiles = null;
@@ -140,20 +111,7 @@ const controls = {
 const messages = [...document.querySelectorAll('[data-message]')];
 const floppyNotes = [...document.querySelectorAll('[data-floppy-note]')];
 
-function draw({
-  phase,
-  mark,
-  kept480,
-  monitor,
-  picture,
-  options,
-  switches,
-  language,
-  message,
-  lineNote,
-  floppy,
-  floppyNote,
-}) {
+function draw({ phase, mark, kept480, monitor, picture, options, switches, language, message, floppy, floppyNote }) {
   const shown = document.body.dataset;
   shown.state = phase;
   shown.tt = options.drivers.includes('TT.COM') ? 'yes' : 'no';
@@ -175,9 +133,6 @@ function draw({
   const detail = message && $('[data-message="' + message.name + '"] code');
   if (detail) detail.textContent = message.detail;
   document.documentElement.lang = language;
-  const untypable = $('#line-note');
-  untypable.hidden = lineNote === null;
-  untypable.querySelector('code').textContent = lineNote ?? '';
   controls.square.checked = picture === 'square';
   shown.picture = picture;
   shown.floppy = floppy ? 'in' : 'none';
@@ -311,19 +266,22 @@ async function promptBack(machine, count) {
 }
 
 // Waits, once the prompt is back, for the command line's exit mark (see
-// echo.js: it may follow the prompt), as it comes, but for at most `turns`
+// echo.js), as it comes, but for at most `most`
 // answers of the emulator, since a line may have run no program; true
 // unless the machine is replaced meanwhile. A mark that comes later still
 // is shown when it comes.
-async function markIn(machine, command, turns) {
-  const turnsTaken = async () => {
-    for (let turn = 0; command.status === null && turn < turns && machine === ci; turn++) {
-      await sleep(20);
-      await machine.getRunningProgram();
-    }
-  };
-  await Promise.race([command.marked, turnsTaken()]);
+async function markIn(machine, command, most) {
+  await Promise.race([command.marked, turns(machine, most, () => command.status !== null)]);
   return machine === ci;
+}
+
+// Waits `most` answers of the emulator (each asked a moment after the
+// last), or less once `done()` or the machine is replaced.
+async function turns(machine, most, done = () => false) {
+  for (let turn = 0; !done() && turn < most && machine === ci; turn++) {
+    await sleep(20);
+    await machine.getRunningProgram();
+  }
 }
 
 // Each of EXITRC's marks of the machine in ci: the scan rate, and an exit
@@ -426,6 +384,20 @@ async function start(message) {
 // which a next key sent sooner would overtake.) The times count from the
 // machine's start as the emulator's own key events do (emulators 8.4.2,
 // CommandInterfaceOverTransportLayer.startedAt).
+//
+// A key typed by hand is held as the emulator's simulateKeyPress holds
+// one (16 ms), and the next comes HAND_KEY_MS after its press: a hand types
+// no faster, and the shell's echo of each key (a line dropped by CTRL+C or
+// STOP among them) comes before the next key's.
+async function pressByHand(codes) {
+  const machine = ci;
+  const at = Math.max(Date.now() - machine.startedAt, keysAt);
+  for (const code of codes) machine.addKey(code, true, at);
+  for (const code of codes) machine.addKey(code, false, at + HAND_HOLD_MS);
+  keysAt = at + HAND_HOLD_MS;
+  await sleep(at + HAND_KEY_MS - (Date.now() - machine.startedAt));
+}
+
 function press(codes) {
   const machine = ci;
   let at = Math.max(Date.now() - machine.startedAt, keysAt);
@@ -442,111 +414,146 @@ function press(codes) {
 }
 
 // Lists the exit status of the last program that a command line ran,
-// newest first, under the line the page typed (or "the line typed" for one
-// typed on the keyboard). A line that ran no program (DIR, CLS, ...) gets
-// no entry; the entry of a line that ran several shows the last status.
+// newest first, under the line as DOSBox-X echoed it, typed or clicked,
+// and for a batch file the line in it that ran that program, where the
+// batch file echoed it. A line that ran no program (DIR, CLS, ...) gets no
+// entry; the entry of a line that ran several shows the last status.
 function showExit(command) {
   if (!command.entry) {
-    const entry = $('#exit-entry').content.firstElementChild.cloneNode(true);
-    const code = entry.querySelector('.line');
-    if (command.line === null) code.remove();
-    else {
-      code.textContent = command.line;
-      entry.querySelector('.typed').remove();
-    }
-    command.entry = entry;
+    command.entry = $('#exit-entry').content.firstElementChild.cloneNode(true);
+    command.entry.querySelector('.line').textContent = command.echoed || command.line || '?';
     const list = $('#exits');
-    list.prepend(entry);
+    list.prepend(command.entry);
     while (list.children.length > EXITS_SHOWN) list.lastElementChild.remove();
   }
+  const ran = command.entry.querySelector('.ran');
+  ran.hidden = command.ran === null || command.ran === command.echoed;
+  ran.querySelector('code').textContent = command.ran ?? '';
   command.entry.querySelector('output').textContent = command.status;
 }
 
-// Types the keys (each a character or key name, or its key codes) after
-// whatever is being typed already, and resolves when they are typed and,
-// for a command line (endsCommand; phase "running" was set for it), once
-// the prompt is back and the line's exit status is in; then the page is
-// ready again. `line` is the command line as typed, null where the page
-// does not know it whole (typed on the keyboard); `sure` says that it runs
-// a program, whose mark is sure to come; `own` that it is a line of the
-// page's own, no line of the user's in the exit list or the panel.
-function typeKeys(keys, { endsCommand = false, line = null, sure = false, own = false } = {}) {
+// Presses an Enter that ends a command line at the prompt; `line` is the
+// line a button typed, null for one typed on the keyboard; `own` says that
+// it is a line of the page's own, no line of the user's in the exit list
+// or the panel. The page is running until the prompt is back and the
+// line's exit status is in; `settled` says when, once the Enter is pressed.
+let lastCommand = null;
+async function enterCommand(machine, line, own) {
+  update({ phase: 'running' });
+  // known before its Enter is pressed, for a mark that comes quickly
+  const count = echo.newlines + 1;
+  const command = Object.assign(echo.commandLine(count, line), { own });
+  lastCommand = command; // its `back` is set once the prompt is back
+  await press(ENTER);
+  const turns = line === null ? MARK_TURNS.keyboard : MARK_TURNS.page;
+  const settled = promptBack(machine, count)
+    .then((back) => back && (command.back = true) && markIn(machine, command, turns))
+    .then((back) => {
+      if (!back) return;
+      if (command.status === null && !own) traceSync.settled(command);
+      // a line typed meanwhile at the prompt keeps the page running
+      if (command === lastCommand) update({ phase: 'ready' });
+    }, fail);
+  return { settled };
+}
+
+// Presses the keys (each the codes keyboard.js gives) after whatever is
+// being typed already. An Enter while the prompt waits ends a command
+// line (also when the page still waits for the last line's exit status:
+// the shell is back, and a user may type ahead), and the keys after it
+// wait for the prompt to come back, as a user who types a line at a time
+// does; other keys go to whatever runs, a program waiting for a key among
+// them. `line` is the command line that a button typed: its Enter ends
+// it, the page being "running" already. Resolves once the keys are typed
+// and the last command line they end has settled. Keys typed at the
+// prompt leave it with a line being typed, unless the last is Enter or
+// ESC (which clears the line).
+const atPrompt = () => state.phase === 'ready' || lastCommand?.back === true;
+
+function typeKeys(keys, line = null, own = false, byHand = false) {
+  if (state.phase === 'ready') update({ typed: ![ENTER, ESCAPE].includes(keys.at(-1)) });
   const machine = ci;
   let settled = null;
   typing = typing
     .then(async () => {
-      let count = 0;
-      let command = null;
-      for (const [i, key] of keys.entries()) {
+      for (const [i, codes] of keys.entries()) {
         if (machine !== ci) return;
-        count = echo.newlines + 1;
-        // known before its Enter is pressed, for a mark that comes quickly
-        if (endsCommand && i === keys.length - 1) command = Object.assign(echo.commandLine(count, line), { own });
-        press(Array.isArray(key) ? key : keyCodes(key));
-      }
-      // not awaited: keys typed meanwhile go to the running program
-      if (command) {
-        const turns = sure ? MARK_TURNS.page : MARK_TURNS.keyboard;
-        settled = promptBack(machine, count)
-          .then((back) => back && markIn(machine, command, turns))
-          .then((back) => {
-            if (!back) return;
-            if (command.status === null && !own) traceSync.settled(command);
-            update({ phase: 'ready' });
-          }, fail);
+        const last = i === keys.length - 1;
+        const endsLine = codes === ENTER && ((line !== null && last) || atPrompt());
+        if (endsLine) {
+          ({ settled } = await enterCommand(machine, line, own));
+          if (!last) await settled;
+        } else if (byHand) await pressByHand(codes);
+        else press(codes);
       }
     })
     .catch(fail);
   return typing.then(() => settled);
 }
 
-// A command line typed whole at the prompt: the prompt is no longer
-// empty after the keys typed before it, and is again once it has run.
-function typeLine(text, options) {
-  update({ phase: 'running', typed: false });
-  return typeKeys([...text, 'Enter'], { endsCommand: true, ...options });
+// Types a text into the machine as the keyboard would, every character by
+// keyboard.js's rules, a line end as Enter: a line pasted, or any text the
+// page types. A text with a character that the machine cannot take is
+// not typed at all, and the page says which characters those are.
+function typeText(text, line = null) {
+  const { keys, refused } = keysOfText(text);
+  if (refused.length) return cannotType(refused);
+  typeKeys(keys, line);
+  return true;
+}
+
+function cannotType(characters) {
+  update({ message: { name: 'cannot-type', detail: characters.join(' ') } });
+  return false;
 }
 
 function runCommand(letter) {
   const line = ['SCRSEL', letter, ...state.switches].join(' ');
-  typeLine(line, { line, sure: true });
+  typeText(line + '\n', line);
   canvas.focus();
 }
 
+const typingAllowed = () => state.phase === 'ready' || state.phase === 'running';
+
 // Free typing goes to the machine whenever it is up, to the shell or to a
-// running program; Enter at the prompt runs what was typed.
+// running program; Enter at the prompt runs what was typed. Keys that are
+// not the machine's stay the browser's.
 canvas.addEventListener('keydown', (event) => {
-  if (event.ctrlKey || event.altKey || event.metaKey || !keyCodes(event.key)) return;
+  const codes = keyOfEvent(event);
+  if (codes === null) return;
   event.preventDefault();
-  if (state.phase === 'ready' && event.key === 'Enter') {
-    update({ phase: 'running', typed: false });
-    typeKeys(['Enter'], { endsCommand: true });
-  } else if (state.phase === 'ready' || state.phase === 'running') {
-    if (state.phase === 'ready' && !state.typed) update({ typed: true });
-    typeKeys([event.key]);
+  if (!typingAllowed()) return;
+  if (codes === REFUSED) return cannotType([event.key]);
+  if (state.message?.name === 'cannot-type') update({ message: null });
+  typeKeys([codes], null, false, true);
+});
+
+// A text pasted while the screen has the focus is typed as if by hand
+// (the browser sends the paste to the page, whatever element it names).
+document.addEventListener('paste', (event) => {
+  if (document.activeElement !== canvas) return;
+  event.preventDefault();
+  if (!typingAllowed()) return;
+  if (typeText(event.clipboardData.getData('text/plain')) && state.message?.name === 'cannot-type') {
+    update({ message: null });
   }
 });
 
 // The command line field under the screen, for a touch screen: its line
-// and Enter (the button or the on-screen keyboard's), at the prompt or to
-// a running program; and ESC, which a running program may wait for.
+// and Enter (the button or the on-screen keyboard's), typed as the
+// keyboard types it, at the prompt or to a running program; and ESC,
+// which clears the line at the prompt and which a running program may
+// wait for.
 $('#type-line').addEventListener('submit', (event) => {
   event.preventDefault();
   const field = $('#line');
-  const text = field.value;
-  const untypable = [...text].filter((key) => !keyCodes(key));
-  update({ lineNote: untypable.length ? [...new Set(untypable)].join(' ') : null });
-  if (untypable.length || !['ready', 'running'].includes(state.phase)) return;
-  field.value = '';
-  if (state.phase === 'running') typeKeys([...text, 'Enter']);
-  else typeLine(text, { line: state.typed ? null : text.trim() || null });
+  if (!typingAllowed()) return;
+  if (typeText(field.value + '\n')) {
+    field.value = '';
+    if (state.message?.name === 'cannot-type') update({ message: null });
+  }
 });
-// At the prompt ESC clears the line being typed, as DOSBox-X's shell does.
-$('#key-esc').addEventListener('click', () => {
-  if (!['ready', 'running'].includes(state.phase)) return;
-  if (state.phase === 'ready') update({ typed: false });
-  typeKeys([ESCAPE]);
-});
+$('#key-esc').addEventListener('click', () => typingAllowed() && typeKeys([ESCAPE]));
 
 // --- the user's floppy in drive B: -----------------------------------------------
 
@@ -560,7 +567,7 @@ let floppyWork = Promise.resolve();
 // as any line does, and resolves to the lines of the echo while it runs.
 async function ownLine(text) {
   heard = [];
-  await typeLine(text, { line: text, sure: true, own: true });
+  await typeKeys(keysOfText(text + '\n').keys, text, true);
   const lines = heard;
   heard = null;
   return lines;

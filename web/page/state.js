@@ -29,9 +29,6 @@ export const state = {
   // whether keys were typed at the prompt since it came back: the page
   // types a line of its own only at an empty prompt
   typed: false,
-  // the characters of the command line field that the page cannot type,
-  // or null
-  lineNote: null,
   // the user's floppy image in drive B: ({ name, format }), or null
   floppy: null,
   // what the floppy control says ({ name, file }): why a file was

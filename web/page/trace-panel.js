@@ -17,8 +17,9 @@
 // args (SCRSEL's arguments), sim and dosbox (the simulated machine and
 // DOSBox-X's as EXITRC's mark tells them: { status, khz, mode, lines }),
 // pending (still running), mismatch (the fields that differ), noExit (DOSBox-X told no status),
-// fault (the simulator stopped), untraced (the line is not SCRSEL's) and
-// since (the first untraced line before it).
+// fault (the simulator stopped), untraced (the line is not SCRSEL's),
+// internal (an untraced line of the shell's own, which changes nothing) and
+// since (the last untraced line before it that may have changed the machine).
 import { LANGUAGES, inBoth, inLanguage } from './languages.js';
 
 const hex = (n, width = 2) => n.toString(16).toUpperCase().padStart(width, '0') + 'h';
@@ -103,8 +104,15 @@ function mode(byte) {
   return size ? both(size, size) : both('不明な画面モード', 'an unknown mode');
 }
 const scan = (al_) => SCAN[al_] || 'AL=' + hex(al_);
-const setOrZero = (v, ja, en) =>
-  v ? both(ja + ': あり（' + hex(v) + '）', en + ': set (' + hex(v) + ')') : both(ja + ': なし（00h）', en + ': zero');
+// A work-area byte that says the extended CRT BIOS is there when it is
+// not zero; a zero byte leaves that to the other byte (`other`).
+const biosByte = (v, ja, en, other) =>
+  v
+    ? both(ja + ': 0 でない（拡張 CRT-BIOS がある）', en + ': nonzero, so the extended CRT BIOS is there')
+    : both(
+        ja + ': 0（拡張 CRT-BIOS の有無は ' + other + ' のバイトで決まる）',
+        en + ': zero, so the byte at ' + other + ' decides whether the extended CRT BIOS is there',
+      );
 const lines = (v) => (v << 24) >> 24; // 0060:0112h as SCRSEL reads it: signed
 
 // Every gloss: which operation it speaks of (kind and a test), and what
@@ -221,21 +229,29 @@ export const GLOSSES = [
     kind: 'peekb',
     when: (o) => o.seg === 0 && o.off === 0x045c,
     say: (o) =>
-      setOrZero(
+      biosByte(
         o.value,
         '拡張 CRT-BIOS（256 色モード付き）のバイト',
         "the extended CRT BIOS's byte (with the 256-colour modes)",
+        '0000:0458h',
       ),
   },
   {
     kind: 'peekb',
     when: (o) => o.seg === 0 && o.off === 0x0458,
-    say: (o) => setOrZero(o.value, '拡張 CRT-BIOS のバイト', "the extended CRT BIOS's byte"),
+    say: (o) => biosByte(o.value, '拡張 CRT-BIOS のバイト', "the extended CRT BIOS's byte", '0000:045Ch'),
   },
   {
     kind: ['peekb', 'pokeb'],
     when: (o) => o.seg === 0x60 && o.off === 0x0111,
-    say: () => both('MS-DOS のファンクションキー表示のバイト', "MS-DOS's function-key row byte"),
+    say: (o) =>
+      ({
+        0: both(
+          'MS-DOS のファンクションキー表示のバイト: 表示しない',
+          "MS-DOS's function-key row byte: the row hidden",
+        ),
+        1: both('MS-DOS のファンクションキー表示のバイト: 表示する', "MS-DOS's function-key row byte: the row shown"),
+      })[o.value] ?? both('MS-DOS のファンクションキー表示のバイト', "MS-DOS's function-key row byte"),
   },
   {
     kind: ['peekb', 'pokeb'],
@@ -331,10 +347,13 @@ const FIELD = {
   mode: both('画面モード', 'mode byte'),
   lines: both('行数', 'lines'),
 };
+// a field's value as the panel shows it: never empty, never NaN
 const value = (field, mark) => {
   const v = mark[field];
+  if (field === 'mode' && v === null) return '--';
+  if (!Number.isFinite(v)) return '?';
   if (field === 'khz') return v + ' kHz';
-  if (field === 'mode') return v === null ? '--' : hex(v);
+  if (field === 'mode') return hex(v);
   return String(v);
 };
 const markText = (mark, lang) =>
@@ -345,6 +364,10 @@ const SAYS = {
   untraced: both(
     'SCRSEL のコマンド行ではないので、シミュレータでは動かしていません。本体を再起動するまで、シミュレータの本体は DOSBox-X と違っているかもしれません。',
     "Not a SCRSEL command line: it did not run on the simulated machine, which may differ from DOSBox-X's from here until the machine restarts.",
+  ),
+  internal: both(
+    'SCRSEL のコマンド行ではなく、DOS 自身のコマンドです。シミュレータでは動かしていませんが、シミュレータの本体が持つものは何も変えません。',
+    "Not a SCRSEL command line but one of DOS's own commands: it did not run on the simulated machine, and changes nothing that machine holds.",
   ),
   since: (line) =>
     both(
@@ -359,10 +382,20 @@ const SAYS = {
     'DOSBox-X reported no exit status (SCRSEL may not have run there).',
   ),
   agree: both('DOSBox-X の EXITRC と一致しました。', "DOSBox-X's EXITRC agrees."),
-  mismatch: (fields, lang) =>
+  // each field that differs, with DOSBox-X's value and the simulated one
+  mismatch: (block, lang) =>
     lang === 'ja'
-      ? 'DOSBox-X の EXITRC と違います: ' + fields.map((f) => FIELD[f].ja).join('、')
-      : "DOSBox-X's EXITRC differs: " + fields.map((f) => FIELD[f].en).join(', '),
+      ? 'DOSBox-X の EXITRC と違います: ' +
+        block.mismatch
+          .map(
+            (f) =>
+              FIELD[f].ja + '（DOSBox-X ' + value(f, block.dosbox) + '、シミュレータ ' + value(f, block.sim) + '）',
+          )
+          .join('、')
+      : "DOSBox-X's EXITRC differs: " +
+        block.mismatch
+          .map((f) => FIELD[f].en + ' (DOSBox-X ' + value(f, block.dosbox) + ', simulated ' + value(f, block.sim) + ')')
+          .join(', '),
   fault: (what) => both('シミュレータが止まりました: ' + what, 'The simulator stopped: ' + what),
   dosbox: both('DOSBox-X（EXITRC）', 'DOSBox-X (EXITRC)'),
   sim: both('シミュレータ', 'simulated'),
@@ -387,7 +420,7 @@ function verdict(block) {
 // The lines the panel shows under a block's operations, in one language.
 function notes(block, lang) {
   const out = [];
-  if (block.untraced) return [SAYS.untraced[lang]];
+  if (block.untraced) return [(block.internal ? SAYS.internal : SAYS.untraced)[lang]];
   if (block.since) out.push(SAYS.since(block.since)[lang]);
   if (block.fault) return [...out, SAYS.fault(block.fault)[lang]];
   if (block.pending) return [...out, SAYS.running[lang]];
@@ -395,7 +428,7 @@ function notes(block, lang) {
   if (block.dosbox) {
     out.push(SAYS.dosbox[lang] + ': ' + markText(block.dosbox, lang));
     out.push(SAYS.sim[lang] + ': ' + markText(block.sim, lang));
-    out.push(block.mismatch.length ? SAYS.mismatch(block.mismatch, lang) : SAYS.agree[lang]);
+    out.push(block.mismatch.length ? SAYS.mismatch(block, lang) : SAYS.agree[lang]);
   } else {
     out.push(SAYS.sim[lang] + ': ' + markText(block.sim, lang));
     out.push((block.noExit ? SAYS.noExit : SAYS.waiting)[lang]);

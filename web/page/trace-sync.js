@@ -9,8 +9,9 @@
 //   setupItems(settings)        the machine panel's options as the items of
 //                               a state file's "# dosbox-x:" line
 //   machineFor(files, items)    the state text of that machine
-//   screenLine(echo)            a line of the echo as it stands on screen
 //   commandOf(line)             what a command line at the prompt runs
+//   changesMachine(line)        whether an untraced line may change what the
+//                               simulated machine would hold
 //   simulatedMark(machine, status)
 //                               the simulated machine as EXITRC reports one
 //   compareMarks(dosbox, sim)   the fields that differ
@@ -20,6 +21,7 @@
 //                               language() is the page's language
 import { renderTracePanel, traceBlock } from './trace-panel.js';
 import { loadSimulator } from './simulator.js';
+import { PROMPT, screenLine } from './echo.js';
 
 // --- the machine ------------------------------------------------------------
 
@@ -98,24 +100,9 @@ export const compareMarks = (dosbox, sim) => FIELDS.filter((f) => dosbox[f] !== 
 
 // --- the command line ---------------------------------------------------------
 
-// The shell edits a line on screen with backspaces and by writing the
-// rest of it again; the line is what stands in the cells at the end.
-export function screenLine(echo) {
-  const cells = [];
-  let at = 0;
-  for (const c of echo.replace(/\r$/, '')) {
-    if (c === '\b') at = Math.max(0, at - 1);
-    else if (c !== '\r') cells[at++] = c;
-  }
-  return Array.from(cells, (c) => c ?? ' ')
-    .join('')
-    .trimEnd();
-}
-
 // After the prompt ("C:\>"): SCRSEL or SCRSEL.COM, with or without a
 // drive and a path, then its tail up to a pipe; redirections are the
 // shell's and never reach the tail.
-const PROMPT = /^[A-Za-z]:\\[^>]*>/;
 const SCRSEL = /^[ \t]*((?:[A-Za-z]:)?(?:[^ \t<>|/"]*\\)?)(scrsel(?:\.com)?)(?=$|[ \t/<>|])([^|]*)(\|?)/i;
 const REDIRECTION = /[ \t]*(?:>>?|<)[ \t]*[^ \t<>|]*/g;
 
@@ -127,6 +114,19 @@ export function commandOf(echoed) {
   const m = SCRSEL.exec(line);
   if (!m || m[4] === '|') return { line, tail: null };
   return { line, tail: m[3].replace(REDIRECTION, '') };
+}
+
+// The shell's own commands, which run no program and leave the display
+// state alone: a line that runs one changes nothing the simulated machine
+// holds. Any other line (a program, a batch file, CALL, LOADHIGH) may.
+const INTERNAL = new Set(
+  'BREAK CD CHDIR CLS COPY DATE DEL DIR ECHO ERASE MD MKDIR PATH PROMPT RD REM REN RENAME RMDIR SET TIME TYPE VER VERIFY VOL'.split(
+    ' ',
+  ),
+);
+export function changesMachine(line) {
+  if (/^[A-Za-z]:$/.test(line)) return false; // a change of drive
+  return !INTERNAL.has(/^[^ \t/\\.:;,=<>|+"]*/.exec(line)[0].toUpperCase());
 }
 
 // --- the panel ------------------------------------------------------------------
@@ -151,7 +151,7 @@ export function startTraceSync(document, { language, site = (name) => name }) {
   let items = [];
   let blocks = [];
   let machine = null; // a promise of the state text
-  let differs = null; // the first untraced line since the restart
+  let differs = null; // the last untraced line since the restart that may have changed the machine
   let queue = Promise.resolve();
   let generation = 0;
 
@@ -193,7 +193,8 @@ export function startTraceSync(document, { language, site = (name) => name }) {
       blocks.push(block);
       if (line.tail === null) {
         block.untraced = true;
-        differs ??= line.line;
+        block.internal = !changesMachine(line.line);
+        if (!block.internal) differs = line.line;
         show();
         return;
       }
@@ -206,6 +207,8 @@ export function startTraceSync(document, { language, site = (name) => name }) {
           const [sim, state] = await Promise.all([simulator, machine]);
           if (mine !== generation) return;
           const run = sim.run(state, line.tail);
+          // refused by the simulator (its state text): nothing ran there
+          if (run.machine === '') throw new Error(new TextDecoder().decode(run.stderr).trim());
           machine = Promise.resolve(run.state);
           block.args = sim.split(line.tail);
           block.ops = traceBlock(line.line, run.trace).ops;

@@ -16,7 +16,7 @@ import e2eCommands from '../../e2e/lib/commands.js';
 import manualText from '../../tests/release/manual-text.js';
 import { commandTable } from '../page/commands.js';
 import { MONITORS } from '../page/state.js';
-import { SCRSEL, pageSite } from './site.js';
+import { SCRSEL, exitList, pageSite } from './site.js';
 
 const { runDos } = runner;
 const { expect, helpCommands } = e2eExpect;
@@ -68,12 +68,7 @@ async function canvasFrame(page) {
 
 const canvasSize = (page) => page.$eval('#screen', (c) => [c.width, c.height]);
 
-// The exit statuses beside the screen, newest first: [line, status], the
-// line null for one typed on the keyboard.
-const exits = (page) =>
-  page.$$eval('#exits li', (items) =>
-    items.map((li) => [li.querySelector('.line')?.textContent ?? null, li.querySelector('output').textContent]),
-  );
+const exits = exitList;
 
 // Whether text row rx of frame x and row ry of frame y hold the same
 // pixels (RGB).
@@ -325,14 +320,13 @@ describe('the page in Chromium', { concurrency: true }, () => {
       'Enter',
     ]);
     await until(page, 'ready');
-    // a line typed on the keyboard may have run no program: its status, if
-    // any, may come after the prompt
+    // the typed line's entry comes with its mark
     await page.waitForFunction(() => document.querySelectorAll('#exits li').length === 2, { timeout: 60000 });
     assert.ok((await rowOf(page, bad)) > report.lines.length, 'below the report');
     assert.deepEqual(
       await exits(page),
       [
-        [null, '1'],
+        ['scrsel 9-?x/', '1'],
         ['SCRSEL i', '0'],
       ],
       'the typed line ended with status 1',
@@ -454,7 +448,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
       await untilPicture(page, ['31', 'lcd', 'no']);
       await until(page, 'ready');
       assert.deepEqual(await exits(page), [
-        [null, '0'],
+        ['SCRSEL H', '0'],
         ['SCRSEL n', '0'],
         ['SCRSEL h', '0'],
       ]);

@@ -43,3 +43,16 @@ export function pageSite(viewport) {
     },
   };
 }
+
+// The exit statuses beside the screen, newest first: [line as echoed,
+// status], or [line, the batch file's line in it, status] where the
+// entry names one.
+export const exitList = (page) =>
+  page.$$eval('#exits li', (items) =>
+    items.map((li) => {
+      const ran = li.querySelector('.ran');
+      const line = li.querySelector('.line').textContent;
+      const status = li.querySelector('output').textContent;
+      return ran.hidden ? [line, status] : [line, ran.querySelector('code').textContent, status];
+    }),
+  );

@@ -100,7 +100,10 @@ describe('the trace panel in Chromium', { concurrency: true }, () => {
       const t = await newestBlock(page, 2);
       assert.equal(t.verdict, 'mismatch');
       assert.match(t.notes, /Since TT.COM \(not traced\)/);
-      assert.match(t.notes, /EXITRC differs: exit status, .*lines/);
+      assert.match(
+        t.notes,
+        /EXITRC differs: exit status \(DOSBox-X 0, simulated 1\), lines \(DOSBox-X 30, simulated 25\)$/m,
+      );
 
       await page.focus('#screen');
       await page.keyboard.type('c:\\scrsel.com i > nul', { delay: 10 });

@@ -117,7 +117,7 @@ test('the default machine from an empty state text, written back whole as a new 
   assert.match(sim.run('', ' i').state, /^bios\.045c = 40\b/m);
 });
 
-test('a command tail as SCRSEL.COM splits it, and one longer than MS-DOS passes refused', async () => {
+test("a command tail as SCRSEL.COM splits it, one longer than the shell passes cut as DOSBox-X's shell cuts it", async () => {
   const sim = await loadWasm();
   const rows = [
     [' v -t', ['v', '-t']],
@@ -126,11 +126,20 @@ test('a command tail as SCRSEL.COM splits it, and one longer than MS-DOS passes 
     ['', []],
   ];
   for (const [tail, args] of rows) assert.deepEqual(sim.split(tail), args, show(tail));
-  const long = sim.run('', ' ' + 'v'.repeat(127));
-  assert.equal(long.status, 2);
-  assert.match(
-    new TextDecoder().decode(long.stderr),
-    /^scrsel: command tail: 128 bytes, more than the 127 that MS-DOS passes\n$/,
+  // the shell keeps a tail's first 126 bytes: of '-v x' only the dash
+  const long = ' i' + ' '.repeat(123) + '-v x';
+  const kept = long.slice(0, 126);
+  assert.deepEqual(
+    [sim.split(long), sim.split(kept)],
+    [
+      ['i', '-'],
+      ['i', '-'],
+    ],
   );
+  const run = (tail) => {
+    const r = sim.run('', tail);
+    return [r.status, r.stdout, r.stderr, r.trace];
+  };
+  assert.deepEqual(run(long), run(kept));
   assert.throws(() => sim.run('', ' あ'), /CP932 bytes/);
 });

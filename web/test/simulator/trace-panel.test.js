@@ -23,18 +23,45 @@ test('v on the default machine: its operations in order, each with its gloss', (
     trace.trimEnd().split('\n'),
   );
   assert.deepEqual(glossed(block, 'en'), [
-    "0000:045Ch → 40h: the extended CRT BIOS's byte (with the 256-colour modes): set (40h)",
-    "0000:0458h → 00h: the extended CRT BIOS's byte: zero",
+    "0000:045Ch → 40h: the extended CRT BIOS's byte (with the 256-colour modes): nonzero, so the extended CRT BIOS is there",
+    "0000:0458h → 00h: the extended CRT BIOS's byte: zero, so the byte at 0000:045Ch decides whether the extended CRT BIOS is there",
     'INT 18h AX=1800h: is TT-API there? no answer',
     'INT 18h AH=31h: read the display mode: 21h, 640×400',
     'INT 18h AH=30h: set the display mode: 640×480 (text 30 lines), 31 kHz',
     'INT 18h AH=0Ch: start the text display',
-    "0060:0111h ← 00h: MS-DOS's function-key row byte",
+    "0060:0111h ← 00h: MS-DOS's function-key row byte: the row hidden",
     "0060:0112h ← 1Dh: MS-DOS's last text line is row 29 (30 lines)",
     "0060:0113h ← 01h: MS-DOS's line spacing: none",
     'stdout: clear the screen',
   ]);
-  assert.equal(glossed(block, 'ja')[4], 'INT 18h AH=30h: 画面モードを設定: 640×480（テキスト 30 行）・31 kHz');
+  const ja = glossed(block, 'ja');
+  assert.deepEqual(
+    [ja[0], ja[1], ja[4], ja[6]],
+    [
+      '0000:045Ch → 40h: 拡張 CRT-BIOS（256 色モード付き）のバイト: 0 でない（拡張 CRT-BIOS がある）',
+      '0000:0458h → 00h: 拡張 CRT-BIOS のバイト: 0（拡張 CRT-BIOS の有無は 0000:045Ch のバイトで決まる）',
+      'INT 18h AH=30h: 画面モードを設定: 640×480（テキスト 30 行）・31 kHz',
+      '0060:0111h ← 00h: MS-DOS のファンクションキー表示のバイト: 表示しない',
+    ],
+  );
+});
+
+test('a mismatch names each field that differs with both values, in both languages', () => {
+  const block = traceBlock('SCRSEL v', '');
+  Object.assign(block, {
+    dosbox: { status: 0, khz: 31, mode: 0x32, lines: 30 },
+    sim: { status: 0, khz: 24, mode: null, lines: 30 },
+    mismatch: ['khz', 'mode'],
+  });
+  const said = (lang) => blockText(block, lang).trimEnd().split('\n').at(-1);
+  assert.equal(
+    said('en'),
+    "# DOSBox-X's EXITRC differs: scan rate (DOSBox-X 31 kHz, simulated 24 kHz), mode byte (DOSBox-X 32h, simulated --)",
+  );
+  assert.equal(
+    said('ja'),
+    '# DOSBox-X の EXITRC と違います: 走査周波数（DOSBox-X 31 kHz、シミュレータ 24 kHz）、画面モード（DOSBox-X 32h、シミュレータ --）',
+  );
 });
 
 test("i with every driver: the report's texts decoded from CP932, as the expected report reads", () => {

@@ -6,7 +6,15 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import expect from '../../../tests/expect/expect.js';
-import { setupItems, machineFor, screenLine, commandOf, simulatedMark, compareMarks } from '../../page/trace-sync.js';
+import {
+  setupItems,
+  machineFor,
+  commandOf,
+  changesMachine,
+  simulatedMark,
+  compareMarks,
+} from '../../page/trace-sync.js';
+import { screenLine } from '../../page/echo.js';
 import { loadWasm } from './builds.js';
 
 // The machines of the expected reports with a DOSBox-X setup: the files of
@@ -94,6 +102,23 @@ test('SCRSEL command lines: SCRSEL or SCRSEL.COM, with a drive, a path or a redi
   ];
   for (const [line, tail] of rows) assert.deepEqual(commandOf(line), { line: line.slice(4).trim(), tail }, line);
   assert.equal(commandOf('C:\\>'), null, 'an empty line runs nothing');
+});
+
+test("an untraced line may change the machine unless it is one of the shell's own commands", () => {
+  const rows = [
+    ['VER', false],
+    ['dir/w', false],
+    ['CD\\DOS', false],
+    ['ECHO.', false],
+    ['echo SCRSEL V > T.BAT', false],
+    ['C:', false],
+    ['T', true],
+    ['CALL T', true],
+    ['TT.COM P=5400', true],
+    ['LH TT', true],
+    ['VERX', true],
+  ];
+  for (const [line, changes] of rows) assert.equal(changesMachine(line), changes, line);
 });
 
 test("the simulated machine as EXITRC's mark tells DOSBox-X's, and the fields that differ", async () => {
