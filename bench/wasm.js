@@ -21,9 +21,18 @@ const FILES = [
 ];
 const TARGET_BROTLI = 30 * 1024;
 
-const runs = Number(process.argv[2] || 2000);
-if (!Number.isInteger(runs) || runs < 1) {
-  console.error('usage: node bench/wasm.js [RUNS]   (a whole number of runs, 1 or more)');
+const USAGE = 'usage: node bench/wasm.js [RUNS]   (a whole number of runs, 1 or more)';
+const args = process.argv.slice(2);
+if (args[0] === '-h' || args[0] === '--help') {
+  console.log(
+    USAGE +
+      "\nThe browser build's bytes against its target, its start-up, and RUNS runs of v and i\n(default 2000); builds the wasm preset first.\n  -h, --help  print this and exit",
+  );
+  process.exit(0);
+}
+const runs = Number(args[0] || 2000);
+if (args.length > 1 || !Number.isInteger(runs) || runs < 1) {
+  console.error(USAGE);
   process.exit(2);
 }
 

@@ -50,4 +50,5 @@ set(SCRSEL_HOST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../src/host/same_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/host/inode_flags.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/host/write_all.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/host/links.cpp
 )

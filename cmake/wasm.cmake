@@ -5,7 +5,7 @@
 # preset).
 #
 # clang has no -fexec-charset=CP932: the core's sources go through
-# cp932-literals (cmake/cp932_literals.cpp, built here with the host's
+# cp932-literals (tools/cp932_literals.cpp, built here with the host's
 # compiler and iconv), which gives their literals the CP932 bytes that GCC
 # stores in the other builds.
 find_program(SCRSEL_HOST_CXX NAMES c++ g++ clang++ REQUIRED
@@ -13,8 +13,8 @@ find_program(SCRSEL_HOST_CXX NAMES c++ g++ clang++ REQUIRED
 set(CP932_LITERALS ${CMAKE_BINARY_DIR}/cp932-literals)
 add_custom_command(OUTPUT ${CP932_LITERALS}
   COMMAND ${SCRSEL_HOST_CXX} -std=c++17 -O1 -Wall -Wextra -Werror
-          -o ${CP932_LITERALS} ${PROJECT_SOURCE_DIR}/cmake/cp932_literals.cpp
-  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/cp932_literals.cpp
+          -o ${CP932_LITERALS} ${PROJECT_SOURCE_DIR}/tools/cp932_literals.cpp
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/cp932_literals.cpp
   COMMENT "Building cp932-literals for the host")
 
 set(WASM_CORE_SOURCES)

@@ -158,10 +158,12 @@ std::string ReadAll(const std::string &path) {
 // lock and the temporary file of a save.
 const char *const kEntries[] = {"/m.state", "/m.state.lock", "/m.state.tmp"};
 
-// A folder of the fuzzer's own, on a memory file system where there is
-// one: every input is saved there. Removed at exit; a plain array, so that
-// it outlives the static objects that exit destroys.
-char g_folder[64];
+// A folder of the fuzzer's own: under TMPDIR where it is set (scripts/fuzz
+// gives one on a memory file system, which it removes however the run
+// ends), else on a memory file system where there is one, as every input
+// is saved there. Removed at exit; a plain array, so that it outlives the
+// static objects that exit destroys.
+char g_folder[4096];
 
 void RemoveFolder() {
     for (const char *name : kEntries) unlink((std::string(g_folder) + name).c_str());
@@ -170,11 +172,17 @@ void RemoveFolder() {
 
 std::string Folder() {
     if (g_folder[0] == '\0') {
-        std::snprintf(g_folder, sizeof g_folder, "/dev/shm/scrsel_fuzz.XXXXXX");
-        if (mkdtemp(g_folder) == nullptr) {
-            std::snprintf(g_folder, sizeof g_folder, "/tmp/scrsel_fuzz.XXXXXX");
-            CHECK(mkdtemp(g_folder) != nullptr);
+        const char *tmp = getenv("TMPDIR");
+        bool made = false;
+        for (const char *parent :
+             {tmp != nullptr && *tmp != '\0' ? tmp : "/dev/shm", "/dev/shm", "/tmp"}) {
+            int n = std::snprintf(g_folder, sizeof g_folder, "%s/scrsel_fuzz.XXXXXX", parent);
+            if (n > 0 && static_cast<size_t>(n) < sizeof g_folder && mkdtemp(g_folder) != nullptr) {
+                made = true;
+                break;
+            }
         }
+        CHECK(made);
         atexit(RemoveFolder);
     }
     return g_folder;

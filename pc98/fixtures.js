@@ -74,6 +74,19 @@ function buildFixtures() {
 module.exports = { buildFixtures, assemble, LOGMAX };
 
 if (require.main === module) {
+  const USAGE = 'usage: node pc98/fixtures.js';
+  const arg = process.argv[2];
+  if (arg === '-h' || arg === '--help') {
+    console.log(
+      USAGE +
+        '\nAssembles pc98/dos/*.asm into pc98/build/dos/ and lists the programs.\n  -h, --help  print this and exit',
+    );
+    process.exit(0);
+  }
+  if (arg !== undefined) {
+    console.error('fixtures: unknown option ' + arg + '; ' + USAGE);
+    process.exit(2);
+  }
   const built = buildFixtures();
   for (const [name, p] of Object.entries(built)) console.log(name.padEnd(10), fs.statSync(p).size, 'bytes');
 }

@@ -28,7 +28,7 @@ let emulators = null;
 function loadEmulators() {
   if (emulators) return emulators;
   if (!fs.existsSync(path.join(DIST, 'emulators.js'))) {
-    throw new Error('emulators package missing: run "bash pc98/install-packages.sh"');
+    throw new Error('emulators package missing: run "bash scripts/install-packages"');
   }
   // Liftoff's code, never TurboFan's: a run is a boot and a few programs,
   // shorter than optimising the emulator's 7.7 MB module takes, which

@@ -18,7 +18,9 @@
 
 const fs = require('fs');
 const path = require('path');
-const { runDos, BATCH_LINE_MAX } = require('./runner');
+// The runner (and its npm packages) only once the options are read, so
+// that -h needs neither.
+const runner = () => require('./runner');
 const { SCRSEL, skip: missing } = require('./scrsel');
 const { decodeTextVram, withoutKeyLabels } = require('./screen');
 
@@ -65,6 +67,7 @@ function parseArgs(argv) {
   const line = [COMMAND, ...opts.args].join(' ');
   // The command runs from a batch file of printable ASCII lines.
   if (!/^[\x20-\x7e]*$/.test(line)) fail('demo: the arguments must be printable ASCII; ' + USAGE);
+  const { BATCH_LINE_MAX } = runner();
   if (line.length > BATCH_LINE_MAX) {
     fail(
       'demo: the arguments are too long for a DOS command line (at most ' +
@@ -113,7 +116,7 @@ async function main() {
   const opts = parseArgs(process.argv.slice(2));
   if (missing) fail('demo: ' + missing + ' (build it, or set SCRSEL_COM)');
   const args = opts.args.join(' ');
-  const r = await runDos({
+  const r = await runner().runDos({
     egc: opts.egc,
     files: { [COMMAND]: SCRSEL, 'PROMPT.TXT': Buffer.from('C:\\>SCRSEL ' + args + '\r\n') },
     steps: [

@@ -731,7 +731,8 @@ void ReaderGone() {
 
 // Runs whose files or handles are not what a run needs: a reader that has
 // gone, one file under two names, a FIFO where a file should be, a closed
-// handle, a temporary file that cannot be removed, a path through a file.
+// handle, a link to nowhere, a temporary file that cannot be removed, a
+// path through a file.
 // Each run either saves the machine it made or runs nothing at all (no
 // output, the file as it was, nothing left beside it); none dies of a
 // signal, none waits.
@@ -768,6 +769,11 @@ TEST_F(SimHost, FaultsOfFilesAndHandlesSaveTheMachineOrRunNothing) {
         // A pipe, unlike a FIFO, opens whoever reads it: the fault comes with
         // the first line.
         {"a trace pipe whose reader has gone", "v", {{"PC98_SIM_TRACE", "/dev/fd/3"}}, nullptr, ReaderGone<3>, 2, "scrsel: PC98_SIM_TRACE: /dev/fd/3: Broken pipe\n", true, nullptr},
+        // A trace through a link is created where the link points, as a
+        // shell's >> would, or refused when it cannot be.
+        {"a trace link to a file not there yet", "v", {{"PC98_SIM_TRACE", "link"}}, [](const std::string &dir) { EXPECT_EQ(symlink("t", (dir + "/link").c_str()), 0); }, nullptr, 0, "", true, nullptr},
+        {"a trace link into a missing folder", "v", {{"PC98_SIM_TRACE", "link"}}, [](const std::string &dir) { EXPECT_EQ(symlink("nowhere/t", (dir + "/link").c_str()), 0); }, nullptr, 2, "scrsel: PC98_SIM_TRACE: link (a link to ./nowhere/t): No such file or directory\n", false, nullptr},
+        {"a trace link in a loop", "v", {{"PC98_SIM_TRACE", "link"}}, [](const std::string &dir) { EXPECT_EQ(symlink("loop", (dir + "/link").c_str()), 0); EXPECT_EQ(symlink("link", (dir + "/loop").c_str()), 0); }, nullptr, 2, "scrsel: PC98_SIM_TRACE: link: Too many levels of symbolic links\n", false, nullptr},
         {"a folder at the temporary file", "v", {}, [](const std::string &dir) { EXPECT_EQ(mkdir((dir + "/m.state.tmp").c_str(), 0755), 0); }, nullptr, 2, kAt + ": cannot be written back: " + state_ + ".tmp: is a directory\n", false, nullptr},
         {"a path through the file", "v", {{"PC98_SIM_STATE", state_ + "/"}}, nullptr, nullptr, 2, kAt + "/: Not a directory\n", false, nullptr},
         // clang-format on
@@ -794,8 +800,13 @@ TEST_F(SimHost, FaultsOfFilesAndHandlesSaveTheMachineOrRunNothing) {
             if (std::string(c.command) == "v") {
                 EXPECT_EQ(Key("crt.mode"), "32");
             }
-            std::string trace = ReadFile(dir_ + "/t");
-            EXPECT_EQ(trace.find("\x1b"), std::string::npos) << "no output in the trace: " << trace;
+            auto traced = c.vars.find("PC98_SIM_TRACE");
+            if (traced != c.vars.end() && traced->second[0] != '/') {  // a file in the folder
+                std::string trace = ReadFile(dir_ + "/" + traced->second);
+                EXPECT_EQ(trace.rfind("peekb 0000:045c -> ", 0), 0u)
+                    << "the run's trace: " << trace;
+                EXPECT_EQ(trace.find("\x1b"), std::string::npos) << "no output in the trace";
+            }
         } else {
             EXPECT_EQ(r.out, "") << "SCRSEL did not run";
             EXPECT_EQ(ReadFile(state_), kText);
@@ -952,54 +963,97 @@ TEST_F(SimHost, RunWithoutALimitWaitsOnOnceItHasSaidSo) {
     EXPECT_EQ(Key("crt.mode"), "32");
 }
 
-// Standard output that nobody reads (a pipe already full) holds up its own
-// run only: the machine is saved and the lock let go before it is written.
-// The handshake is the lock file's removal, which inotify reports.
-TEST_F(SimHost, OutputThatNobodyReadsHoldsUpItsOwnRunOnly) {
-    WriteFile(state_, "# mine\ncrt.mode = 21\n");
-    int pipe_fds[2];
-    ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
-    ASSERT_EQ(fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK), 0);  // to fill it
+// Fills the pipe or FIFO that fd writes to, so that the next write waits;
+// how many bytes it took. fd is left as it was, its writes waiting.
+size_t FillPipe(int fd) {
+    int flags = fcntl(fd, F_GETFL);
+    EXPECT_EQ(fcntl(fd, F_SETFL, flags | O_NONBLOCK), 0);
     const std::string block(4096, 'x');
-    while (write(pipe_fds[1], block.data(), block.size()) > 0) {
-    }
-    ASSERT_EQ(fcntl(pipe_fds[1], F_SETFL, 0), 0) << "the run's writes wait, as a shell's would";
-    int events = inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(events, 0);
-    ASSERT_GE(inotify_add_watch(events, dir_.c_str(), IN_DELETE), 0);
+    size_t filled = 0;
+    ssize_t n;
+    while ((n = write(fd, block.data(), block.size())) > 0) filled += static_cast<size_t>(n);
+    EXPECT_EQ(fcntl(fd, F_SETFL, flags), 0);
+    return filled;
+}
 
-    g_pipe_end = pipe_fds[1];
-    pid_t stuck = Spawn({"v"}, {{"PC98_SIM_STATE", state_}}, "/dev/null", "/dev/null", [] {
-        EndStuckRun();
-        dup2(g_pipe_end, 1);
-    });
-    close(pipe_fds[1]);
-    bool unlocked = false;
-    while (!unlocked) {
-        pollfd ready = {events, POLLIN, 0};
-        ASSERT_EQ(poll(&ready, 1, 20000), 1) << "the run never let the lock go";
-        alignas(inotify_event) char buf[4096];
-        ssize_t n = read(events, buf, sizeof buf);
-        ASSERT_GT(n, 0);
-        for (char *e = buf; e < buf + n;) {
-            const inotify_event *event = reinterpret_cast<const inotify_event *>(e);
-            if (event->len > 0 && std::string(event->name) == "m.state.lock") unlocked = true;
-            e += sizeof(inotify_event) + event->len;
+// For the table below: the run's handle on the full pipe (g_pipe_end), or
+// -1 when the run opens the pipe itself.
+int g_pipe_handle = -1;
+
+// Output that nobody reads (a pipe or FIFO already full) holds up its own
+// run only, on standard output, standard error and the trace alike: the
+// machine is saved and the lock let go before the run waits for the
+// reader, and the reader then gets all of it. The handshake is the lock
+// file's removal, which inotify reports.
+TEST_F(SimHost, OutputThatNobodyReadsHoldsUpItsOwnRunOnly) {
+    const std::string fifo = dir_ + "/trace.fifo";
+    const struct {
+        const char *name;
+        const char *command;
+        int handle;       // the run's handle on the pipe; -1: the trace, a FIFO
+        int status;       // the run's, once it is read
+        std::string got;  // what the reader gets after the bytes that filled the pipe
+    } kCases[] = {
+        {"standard output", "v", 1, 0, Expected("clear-screen.txt")},
+        {"standard error", "q", 2, 1, Fill(ExpectedSjis("messages/bad-command.txt"), "q")},
+        {"the trace, a FIFO", "v", -1, 0, DocumentedTraceOfV()},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(state_, FormatState(SimMachine()));
+        std::map<std::string, std::string> vars = {{"PC98_SIM_STATE", state_}};
+        int pipe_fds[2];
+        if (c.handle >= 0) {
+            ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
+        } else {
+            ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+            pipe_fds[0] = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            pipe_fds[1] = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_EQ(fcntl(pipe_fds[0], F_SETFL, 0), 0);
+            vars["PC98_SIM_TRACE"] = fifo;
         }
+        size_t filled = FillPipe(pipe_fds[1]);
+        int events = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(events, 0);
+        ASSERT_GE(inotify_add_watch(events, dir_.c_str(), IN_DELETE), 0);
+
+        g_pipe_end = pipe_fds[1];
+        g_pipe_handle = c.handle;
+        pid_t stuck = Spawn({c.command}, vars, "/dev/null", "/dev/null", [] {
+            EndStuckRun();
+            if (g_pipe_handle >= 0) dup2(g_pipe_end, g_pipe_handle);
+        });
+        close(pipe_fds[1]);
+        bool unlocked = false;
+        while (!unlocked) {
+            pollfd ready = {events, POLLIN, 0};
+            ASSERT_EQ(poll(&ready, 1, 20000), 1) << "the run never let the lock go";
+            alignas(inotify_event) char buf[4096];
+            ssize_t n = read(events, buf, sizeof buf);
+            ASSERT_GT(n, 0);
+            for (char *e = buf; e < buf + n;) {
+                const inotify_event *event = reinterpret_cast<const inotify_event *>(e);
+                if (event->len > 0 && std::string(event->name) == "m.state.lock") unlocked = true;
+                e += sizeof(inotify_event) + event->len;
+            }
+        }
+        close(events);
+        EXPECT_EQ(waitpid(stuck, nullptr, WNOHANG), 0) << "still writing its output";
+        if (std::string(c.command) == "v") {
+            EXPECT_EQ(Key("crt.mode"), "32") << "saved before";
+        }
+
+        Result next = Run({"i"}, {{"PC98_SIM_STATE", state_}, {"PC98_SIM_LOCK_WAIT", "0"}});
+        EXPECT_EQ(next.status, 0) << next.err;
+        EXPECT_EQ(next.err, "");
+
+        std::string got = Drain(pipe_fds[0]);
+        close(pipe_fds[0]);
+        EXPECT_EQ(Wait(stuck).status, c.status);
+        ASSERT_GE(got.size(), filled);
+        EXPECT_EQ(got.substr(filled), c.got);
+        unlink(fifo.c_str());
     }
-    close(events);
-    EXPECT_EQ(waitpid(stuck, nullptr, WNOHANG), 0) << "still writing its output";
-    EXPECT_EQ(Key("crt.mode"), "32") << "saved before";
-
-    Result next = Run({"i"}, {{"PC98_SIM_STATE", state_}, {"PC98_SIM_LOCK_WAIT", "0"}});
-    EXPECT_EQ(next.status, 0) << next.err;
-    EXPECT_EQ(next.err, "");
-
-    std::string out = Drain(pipe_fds[0]);
-    close(pipe_fds[0]);
-    EXPECT_EQ(Wait(stuck).status, 0);
-    const std::string clear = Expected("clear-screen.txt");
-    EXPECT_EQ(out.substr(out.size() - clear.size()), clear);
 }
 
 // A trace read as it is written: a FIFO with a reader, a pipe as

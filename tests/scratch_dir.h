@@ -1,5 +1,5 @@
-// A test with a fresh folder of its own under /tmp, removed with everything
-// in it when the test ends.
+// A test with a fresh folder of its own under TMPDIR or /tmp, removed with
+// everything in it when the test ends.
 #ifndef SCRSEL_TESTS_SCRATCH_DIR_H
 #define SCRSEL_TESTS_SCRATCH_DIR_H
 
@@ -15,8 +15,12 @@
 class ScratchDirTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/scrsel_test.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        // Under TMPDIR where it is set, so that a test run stopped early
+        // leaves its folders where its runner removes them.
+        const char *tmp = getenv("TMPDIR");
+        std::string tmpl =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/scrsel_test.XXXXXX";
+        ASSERT_NE(mkdtemp(&tmpl[0]), nullptr);
         dir_ = tmpl;
     }
     void TearDown() override { Remove(dir_); }

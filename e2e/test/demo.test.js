@@ -189,7 +189,7 @@ test(
   },
 );
 
-// install-packages.sh against an npm stand-in that logs its calls: npm ci
+// scripts/install-packages against an npm stand-in that logs its calls: npm ci
 // runs when nothing or another lockfile was installed, a failed install is
 // tried again on the next run, and each folder named keeps its own stamp.
 test("npm ci runs only when the installed packages are not the lockfile's", () => {
@@ -197,8 +197,8 @@ test("npm ci runs only when the installed packages are not the lockfile's", () =
   try {
     const other = path.join(dir, 'other');
     fs.mkdirSync(other);
-    for (const f of ['install-packages.sh', 'package.json', 'package-lock.json'])
-      fs.copyFileSync(path.join(PC98, f), path.join(dir, f));
+    fs.copyFileSync(path.join(PC98, '..', 'scripts', 'install-packages'), path.join(dir, 'install-packages'));
+    for (const f of ['package.json', 'package-lock.json']) fs.copyFileSync(path.join(PC98, f), path.join(dir, f));
     for (const f of ['package.json', 'package-lock.json']) fs.copyFileSync(path.join(PC98, f), path.join(other, f));
     const bin = path.join(dir, 'bin');
     fs.mkdirSync(bin);
@@ -210,18 +210,18 @@ test("npm ci runs only when the installed packages are not the lockfile's", () =
     );
     const calls = () => (fs.existsSync(log) ? fs.readFileSync(log, 'utf8').split('\n').filter(Boolean).length : 0);
     const install = (args, env) =>
-      spawnSync('bash', ['install-packages.sh', ...args], {
+      spawnSync('bash', ['install-packages', ...args], {
         cwd: dir,
         env: { ...process.env, PATH: bin + ':' + process.env.PATH, ...env },
       }).status;
     const lock = path.join(dir, 'package-lock.json');
     const steps = [
-      ['fresh', () => {}, [], {}, 0, 1],
-      ['installed', () => {}, [], {}, 0, 1],
-      ['lockfile changed', () => fs.appendFileSync(lock, '\n'), [], {}, 0, 2],
-      ['installed again', () => {}, [], {}, 0, 2],
-      ['npm ci fails', () => fs.appendFileSync(lock, '\n'), [], { NPM_FAILS: '1' }, 1, 3],
-      ['retried', () => {}, [], {}, 0, 4],
+      ['fresh', () => {}, ['.'], {}, 0, 1],
+      ['installed', () => {}, ['.'], {}, 0, 1],
+      ['lockfile changed', () => fs.appendFileSync(lock, '\n'), ['.'], {}, 0, 2],
+      ['installed again', () => {}, ['.'], {}, 0, 2],
+      ['npm ci fails', () => fs.appendFileSync(lock, '\n'), ['.'], { NPM_FAILS: '1' }, 1, 3],
+      ['retried', () => {}, ['.'], {}, 0, 4],
       ['then installed', () => {}, ['.'], {}, 0, 4],
       ['a second folder', () => {}, ['.', 'other'], {}, 0, 5],
       ['both installed', () => {}, ['other', '.'], {}, 0, 5],

@@ -67,12 +67,14 @@ test('ten concurrent boots switch 640x480 and back', T, async () => {
 
 // The runner's time limit is CPU time, so that a busy machine does not end
 // a slow run; a machine that has hung keeps spending CPU and is given up.
+// A whole boot and a short batch file take about 160 ms of CPU here.
 test('a machine that never reaches the end of its steps is given up, with its console', T, async () => {
-  // PAUSE waits for a key that never comes
-  const hung = runDos({ steps: ['echo @@WAITING@@', 'pause > NUL'], timeoutMs: 2000 });
+  // JMP $, for ever: the emulated CPU spins flat out, as a hung program does
+  const files = { 'SPIN.COM': Buffer.from([0xeb, 0xfe]) };
+  const hung = runDos({ files, steps: ['echo @@WAITING@@', 'SPIN'], timeoutMs: 500 });
   await assert.rejects(
     hung,
-    /^Error: timed out after 2000 ms of CPU time .* waiting for @@END@@; console so far:\n[^]*@@WAITING@@/,
+    /^Error: timed out after 500 ms of CPU time .* waiting for @@END@@; console so far:\n[^]*@@WAITING@@/,
   );
 });
 

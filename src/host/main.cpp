@@ -18,16 +18,21 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <locale.h>
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/links.h"
 #include "host/same_file.h"
 #include "host/state_file.h"
 #include "host/terminal.h"
@@ -59,15 +64,95 @@ Console g_console[3];
 struct Trace {
     const char *path = nullptr;
     int fd = -1;
-    bool created = false;  // by this run, which removes it when it cannot start
-    int error = 0;         // errno of the first line that could not be written
+    std::string created;  // the file this run made, which it removes when it cannot start
+    int error = 0;        // errno of the first line that could not be written
 } g_trace;
+
+// While the state file is locked, no write may wait for a reader: a pipe
+// that nobody reads, a terminal stopped with Ctrl+S, would keep every other
+// run on the file waiting too. What a handle cannot take at once is held
+// here, in the order written, and written once the lock is let go.
+bool g_locked = false;
+struct Held {
+    int fd;
+    int *error;  // the handle's first fault
+    std::string bytes;
+};
+std::deque<Held> g_held;
+
+// Writes to fd as much of data as it takes without waiting, a pipe's
+// atomic size at a time (what poll's "ready" promises room for); how much
+// went. A fault goes to *error.
+size_t WriteReady(int fd, const char *data, size_t len, int *error) {
+    size_t done = 0;
+    while (done < len && *error == 0) {
+        pollfd ready = {fd, POLLOUT, 0};
+        int n = poll(&ready, 1, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) break;  // the reader is behind
+        if (n < 0) {
+            *error = errno;
+            break;
+        }
+        ssize_t w = write(fd, data + done, std::min(len - done, static_cast<size_t>(PIPE_BUF)));
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0 && errno == EAGAIN) break;
+        if (w <= 0) *error = w < 0 ? errno : EIO;
+        if (w > 0) done += static_cast<size_t>(w);
+    }
+    return done;
+}
+
+// fd's held bytes, as far as it takes them now; whether none are left.
+bool CatchUp(int fd) {
+    for (auto h = g_held.begin(); h != g_held.end();) {
+        if (h->fd != fd) {
+            ++h;
+            continue;
+        }
+        size_t n = WriteReady(fd, h->bytes.data(), h->bytes.size(), h->error);
+        if (n < h->bytes.size()) {
+            h->bytes.erase(0, n);
+            return false;
+        }
+        h = g_held.erase(h);
+    }
+    return true;
+}
+
+// Whether a write to fd may wait for a reader: a regular file takes every
+// write at once, and whole, which keeps a long line in one piece.
+bool MayWait(int fd) {
+    struct stat st;
+    return fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
+}
+
+// All of data to fd, or the first fault in *error; while the state file is
+// locked, only what fd takes at once, and the rest later.
+void Emit(int fd, int *error, const char *data, size_t len) {
+    if (*error != 0 || len == 0) return;
+    if (!g_locked || !MayWait(fd)) {
+        *error = WriteAll(fd, data, len);
+        return;
+    }
+    size_t done = CatchUp(fd) ? WriteReady(fd, data, len, error) : 0;
+    if (*error == 0 && done < len)
+        g_held.push_back(Held{fd, error, std::string(data + done, len - done)});
+}
+
+// The lock is let go: what was held is written, waiting as each reader reads.
+void WriteHeld() {
+    g_locked = false;
+    for (const Held &h : g_held)
+        if (*h.error == 0) *h.error = WriteAll(h.fd, h.bytes.data(), h.bytes.size());
+    g_held.clear();
+}
 
 void Put(Console &c, const char *bytes, size_t len) {
     if (c.buffered) {
         c.held.append(bytes, len);
-    } else if (c.error == 0) {
-        c.error = WriteAll(c.fd, bytes, len);
+    } else {
+        Emit(c.fd, &c.error, bytes, len);
     }
 }
 
@@ -95,9 +180,10 @@ void HostWrite(int handle, const char *buf, unsigned len) {
 void TraceOp(const SimOp &op) {
     if (g_trace.error != 0) return;  // reported once, when the run is done
     // One write per line, unbuffered: a run that crashes keeps its trace up
-    // to the crash, and O_APPEND keeps the lines of two runs apart.
+    // to the crash (but for what a reader that is behind has not taken yet),
+    // and O_APPEND keeps the lines of two runs apart.
     std::string line = TraceLine(op) + "\n";
-    g_trace.error = WriteAll(g_trace.fd, line.data(), line.size());
+    Emit(g_trace.fd, &g_trace.error, line.data(), line.size());
 }
 
 // Handles 0, 1 and 2 open before this run opens anything, so that no file
@@ -134,23 +220,30 @@ bool SetUpConsole() {
 
 // Opened before the state file is locked, and without waiting: a FIFO that
 // no one reads is refused at once, where an open would wait for a reader.
+// A missing file is created, through links too, as a shell's >> would.
 bool SetUpTrace() {
     g_trace.path = Setting(kTraceVar);
     if (g_trace.path == nullptr) return true;
     const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    std::string target = g_trace.path;
+    int err = 0;
     while ((g_trace.fd = open(g_trace.path, flags)) < 0 && errno == ENOENT) {
-        g_trace.fd = open(g_trace.path, flags | O_CREAT | O_EXCL, 0666);
-        if (g_trace.fd >= 0 || errno != EEXIST) {
-            g_trace.created = g_trace.fd >= 0;
-            break;
-        }
+        // Created where the links end, which is then known to be this run's
+        // own file; one made there meanwhile is opened on the next turn.
+        if (!FollowLinks(g_trace.path, &target, &err)) break;
+        g_trace.fd = open(target.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        if (g_trace.fd >= 0) g_trace.created = target;
+        if (g_trace.fd >= 0 || errno != EEXIST) break;
     }
     if (g_trace.fd < 0) {
-        std::string fault = strerror(errno);
+        if (err == 0) err = errno;
+        std::string fault = strerror(err);
         struct stat st;
-        if (errno == ENXIO && stat(g_trace.path, &st) == 0 && S_ISFIFO(st.st_mode))
+        if (err == ENXIO && stat(g_trace.path, &st) == 0 && S_ISFIFO(st.st_mode))
             fault = "a FIFO that no one reads";
-        Report(kTraceVar, std::string(g_trace.path) + ": " + fault);
+        std::string where = g_trace.path;
+        if (target != g_trace.path) where += " (a link to " + target + ")";
+        Report(kTraceVar, where + ": " + fault);
         return false;
     }
     // A live reader is waited for as it reads, line by line.
@@ -161,7 +254,7 @@ bool SetUpTrace() {
 
 // A run that stops before SCRSEL starts leaves no trace file of its own.
 void DropTrace() {
-    if (g_trace.created) unlink(g_trace.path);
+    if (!g_trace.created.empty()) unlink(g_trace.created.c_str());
 }
 
 // The state file, its lock and temporary file, the trace, standard output
@@ -281,6 +374,7 @@ int main(int argc, char *argv[]) {
             DropTrace();
             return kSimulatorFault;
         }
+        g_locked = true;
         // Said once, so that a mistyped path shows.
         if (state->IsNew()) Report(std::string("new state file ") + path, "the default machine");
         SimStartRun();
@@ -294,6 +388,7 @@ int main(int argc, char *argv[]) {
     std::string save_error;
     bool saved = !state || state->Save(g_machine, &save_error);
     state.reset();  // lets the next run in
+    WriteHeld();
     FlushStdout();
 
     if (g_console[kStdout].error != 0) {

@@ -10,63 +10,23 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <vector>
 
 #include "host/inode_flags.h"
+#include "host/links.h"
 #include "host/write_all.h"
 #include "sim_formats/state.h"
 #include "sim_formats/state_room.h"
 
 namespace {
 
-// As the kernel counts links in one path (SYMLOOP_MAX on Linux).
-const int kMaxLinks = 40;
-
 // How long a run waits on the lock before it says so (LockWait's notice).
 const double kNoticeAfterSeconds = 1.0;
-
-std::string Folder(const std::string &path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
 
 // Why a file of this kind is none of ours (the state file, its lock, its
 // temporary file); empty for a regular file.
 std::string NotAStateFile(const struct stat &st) {
     if (S_ISREG(st.st_mode)) return std::string();
     return S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
-}
-
-// The file that path names once every symbolic link on the way is
-// followed, the last one too when it points at nothing yet: a save creates
-// that file and keeps the link. A path that cannot name a file (through a
-// file, "m.state/") fails with the kernel's reason.
-bool FollowLinks(const std::string &path, std::string *target, int *err) {
-    std::string p = path;
-    for (int links = 0; links <= kMaxLinks; ++links) {
-        struct stat st;
-        bool found = lstat(p.c_str(), &st) == 0;
-        if (!found && errno != ENOENT) {
-            *err = errno;
-            return false;
-        }
-        if (!found || !S_ISLNK(st.st_mode)) {
-            *target = p;
-            return true;
-        }
-        std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-        ssize_t n = readlink(p.c_str(), buf.data(), buf.size());
-        if (n < 0 || static_cast<size_t>(n) >= buf.size()) {
-            *err = n < 0 ? errno : ENAMETOOLONG;
-            return false;
-        }
-        std::string to(buf.data(), static_cast<size_t>(n));
-        p = to[0] == '/' ? to : Folder(p) + "/" + to;
-    }
-    *err = ELOOP;
-    return false;
 }
 
 // 0 when this process may write at path (how: W_OK, with X_OK for a

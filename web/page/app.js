@@ -10,26 +10,23 @@
 // the stylesheet follows.
 
 import { COMMAND_LIST } from './command-list.js';
+import { DOS_FILES, emulatorFiles, progress, site } from './emulator-files.js';
 import { commandTable } from './commands.js';
 import { ConsoleEcho } from './echo.js';
-import { ENTER, REFUSED, keyOfEvent, keysOfText } from './keyboard.js';
+import { ENTER, ESCAPE, REFUSED, keyOfEvent, keysOfText } from './keyboard.js';
 // pc98/'s, which the build puts beside the page
 import { readMarks } from './exit-mark.js';
 import { pc98Conf } from './pc98-conf.js';
 import { inBoth } from './languages.js';
-import { MONITORS, difference, isDark, onUpdate, state, update, withMark } from './state.js';
+import { MONITORS, difference, isDark, onUpdate, state, until, update, withMark } from './state.js';
+import { MOST_BYTES, floppyImage } from './floppy-image.js';
+import { pictureSize } from './picture.js';
 
 const $ = (selector) => document.querySelector(selector);
 const canvas = $('#screen');
 const context = canvas.getContext('2d');
 const machinePanel = $('#machine');
 
-// The emulator's files, which the page fetches itself to show their
-// progress and hands to the emulator (handOver).
-const EMULATOR_LIBRARY = 'emulators/emulators.js';
-const EMULATOR_JS = 'emulators/wdosbox-x-jspi.js';
-const EMULATOR_WASM = 'emulators/wdosbox-x-jspi.wasm';
-const DOS_FILES = ['SCRSEL.COM', 'TT.COM', 'B30.COM', 'XS.COM', 'EXITRC.COM'];
 // Written by AUTOEXEC to NUL: the console echo still carries it.
 const READY_MARK = '@@READY@@';
 const EXITS_SHOWN = 8;
@@ -44,7 +41,21 @@ const MARK_TURNS = { page: 100, keyboard: 3 };
 // How often the page asks the emulator whether the shell is back: the
 // emulator tells no program's start or end.
 const PROMPT_POLL_MS = 50;
-const MONITOR_KEY = 'scrsel-monitor';
+// The choices the browser keeps over a reload, each under its key with
+// the values it may take.
+const SAVED = {
+  monitor: { key: 'scrsel-monitor', values: Object.keys(MONITORS) },
+  picture: { key: 'scrsel-picture', values: ['4:3', 'square'] },
+  language: { key: 'scrsel-language', values: ['ja', 'en'] },
+};
+// The user's floppy image in the emulator's file system, outside drive C:
+// (the emulator's paths are under /home/web_user, which C: mounts), as
+// IMGMOUNT names it; its extension tells DOSBox-X the image's form.
+const floppyPath = (format) => '../floppy/B.' + format.toUpperCase();
+const floppyHostPath = (format) => '/home/floppy/B.' + format.toUpperCase();
+const KEY_GAP_MS = 2;
+const HAND_HOLD_MS = 16;
+const HAND_KEY_MS = 30;
 
 // One button per command of the table in commands.js, under its scan rate.
 function commandButton({ letter, needs, what, need }) {
@@ -70,7 +81,7 @@ const commandButtons = commandTable(COMMAND_LIST).map((command) => {
 // starts the machine): the page goes on without them when they do not load.
 let traceSync = { restart() {}, ready() {}, echoed() {}, exited() {}, settled() {} };
 const traceLoaded = import('./trace-sync.js').then(
-  ({ startTraceSync }) => (traceSync = startTraceSync(document, { language: () => state.language })),
+  ({ startTraceSync }) => (traceSync = startTraceSync(document, { language: () => state.language, site })),
   (err) => console.error(err),
 );
 
@@ -79,6 +90,11 @@ let echo = null; // the console echo of the machine in ci (echo.js)
 let dosFiles = null;
 let frame = null; // ImageData of the current frame size
 let typing = Promise.resolve();
+// The user's floppy image while it is in drive B: ({ name, format, bytes }:
+// its bytes as they went in; the machine in ci holds their writes), or null.
+let disk = null;
+let keysAt = 0; // the time of the last key event sent to the machine in ci
+let heard = null; // the echo's lines while a line of the page's own runs
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -90,10 +106,12 @@ const controls = {
   drivers: [...document.querySelectorAll('[name="driver"]')],
   egc: $('#egc'),
   khz31: $('#khz31'),
+  square: $('#square'),
 };
 const messages = [...document.querySelectorAll('[data-message]')];
+const floppyNotes = [...document.querySelectorAll('[data-floppy-note]')];
 
-function draw({ phase, mark, kept480, monitor, options, switches, language, message }) {
+function draw({ phase, mark, kept480, monitor, picture, options, switches, language, message, floppy, floppyNote }) {
   const shown = document.body.dataset;
   shown.state = phase;
   shown.tt = options.drivers.includes('TT.COM') ? 'yes' : 'no';
@@ -115,7 +133,26 @@ function draw({ phase, mark, kept480, monitor, options, switches, language, mess
   const detail = message && $('[data-message="' + message.name + '"] code');
   if (detail) detail.textContent = message.detail;
   document.documentElement.lang = language;
+  controls.square.checked = picture === 'square';
+  shown.picture = picture;
+  shown.floppy = floppy ? 'in' : 'none';
+  $('#floppy-name').textContent = floppy?.name ?? '';
+  for (const p of floppyNotes) p.hidden = p.dataset.floppyNote !== floppyNote?.name;
+  const file = floppyNote && $('[data-floppy-note="' + floppyNote.name + '"] code');
+  if (file) file.textContent = floppyNote.file;
+  for (const button of [$('#floppy-save'), $('#floppy-eject')]) button.disabled = !floppy || phase !== 'ready';
+  fitScreen();
 }
+
+// The progress bar: the bytes of the emulator and the DOS files so far, of
+// all of them where their lengths are known (not for compressed ones).
+progress.show = ({ total, loaded }) => {
+  const bar = $('#progress');
+  if (!Number.isFinite(total)) return bar.removeAttribute('value');
+  bar.max = Math.max(total, loaded);
+  bar.value = loaded;
+};
+progress.show(progress);
 
 // Shows what went wrong: while booting (boot-failed) or afterwards (stopped).
 function fail(err, message = 'stopped') {
@@ -125,18 +162,21 @@ function fail(err, message = 'stopped') {
 
 // --- the screen ---------------------------------------------------------------
 
-// The largest whole scale that fits beside the other column (at least
-// --side wide, none on a narrow window) and in the window's height.
+// The picture as large as it fits beside the other column (at least
+// --side wide, none on a narrow window) and in the window's height: below
+// the header on a wide window, and on a narrow one in the share of it
+// that leaves room under the screen, which stays in view there while the
+// column scrolls.
 function fitScreen() {
   const main = $('main');
   const style = getComputedStyle(main);
   const side = parseFloat(style.getPropertyValue('--side'));
-  const room = main.clientWidth - (side ? side + parseFloat(style.columnGap) : 0);
-  const across = room / canvas.width;
-  const down = (innerHeight - 120) / canvas.height;
-  const scale = Math.max(1, Math.floor(Math.min(across, down)));
-  canvas.style.width = canvas.width * scale + 'px';
-  canvas.style.height = canvas.height * scale + 'px';
+  const width = main.clientWidth - (side ? side + parseFloat(style.columnGap) : 0);
+  const height = side ? innerHeight - 120 : innerHeight * 0.55;
+  const size = pictureSize(canvas, { width, height }, state.picture);
+  canvas.style.width = size.width + 'px';
+  canvas.style.height = size.height + 'px';
+  canvas.dataset.sharp = size.sharp ? 'yes' : 'no';
 }
 
 function frameSize(width, height) {
@@ -163,108 +203,36 @@ function drawFrame(rgb, rgba) {
   context.putImageData(frame, 0, 0);
 }
 
-// --- the monitor --------------------------------------------------------------
+// --- the choices kept over a reload ---------------------------------------------
 
-// The monitor chosen last time, if the browser keeps it; multi-sync else.
-function savedMonitor() {
+// What was chosen last time, if the browser keeps it, else null.
+function saved(name) {
   try {
-    const saved = localStorage.getItem(MONITOR_KEY);
-    if (Object.hasOwn(MONITORS, saved)) return saved;
+    const value = localStorage.getItem(SAVED[name].key);
+    if (SAVED[name].values.includes(value)) return value;
   } catch {
-    // no storage: the page starts on the multi-sync monitor
+    // no storage: the page starts as on a first visit
   }
-  return 'multi';
+  return null;
 }
 
-function chooseMonitor(monitor) {
+// Makes a choice, kept for the next visit where the browser allows.
+function choose(name, value) {
   try {
-    localStorage.setItem(MONITOR_KEY, monitor);
+    localStorage.setItem(SAVED[name].key, value);
   } catch {
     // no storage: the choice lasts as long as the page
   }
-  update({ monitor });
+  update({ [name]: value });
 }
 
 // --- the machine ----------------------------------------------------------------
 
-// Fetches a file, adding its bytes to the progress bar as they arrive; a
-// Response whose body is read once. A compressed response's length is not
-// that of its bytes: the bar then only says that something is loading.
-async function download(url, progress) {
-  const response = await fetch(url);
-  if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
-  const length = response.headers.has('Content-Encoding') ? NaN : Number(response.headers.get('Content-Length') ?? NaN);
-  progress.total += length;
-  const counted = new TransformStream({
-    transform(chunk, controller) {
-      progress.loaded += chunk.length;
-      progress.show();
-      controller.enqueue(chunk);
-    },
-  });
-  return new Response(response.body.pipeThrough(counted), {
-    headers: { 'Content-Type': response.headers.get('Content-Type') ?? '' },
-  });
-}
-
-const bytesOf = async (response) => new Uint8Array(await (await response).arrayBuffer());
-
-// The emulator library, a plain script that sets the global `emulators`:
-// loaded once, beside the emulator's files (again after a failure).
-let library = null;
-function loadLibrary() {
-  library ??= new Promise((resolve, reject) => {
-    const script = document.createElement('script');
-    script.src = EMULATOR_LIBRARY;
-    script.onload = resolve;
-    script.onerror = () => {
-      library = null;
-      reject(new Error(EMULATOR_LIBRARY + ' did not load'));
-    };
-    document.head.append(script);
-  });
-  return library;
-}
-
-// Hands the emulator the files the page fetched, so that it fetches and
-// compiles nothing itself. The package (emulators 8.4.2, src/impl/modules.ts)
-// takes the compiled module that it finds in window.compiled under the
-// build's name, and starts its worker from pathPrefix + wdosboxxJsJspi.
-function handOver(wasmModule, js) {
-  if (typeof globalThis.compiled !== 'object') {
-    throw new Error('emulators/emulators.js is not the version this page was written for');
-  }
-  globalThis.compiled.WDOSBOXXJSPI = Promise.resolve({ wasmModule });
-  globalThis.emulators.pathPrefix = '';
-  globalThis.emulators.wdosboxxJsJspi = URL.createObjectURL(new Blob([js], { type: 'text/javascript' }));
-}
-
-// The emulator, compiled while it arrives, its library and the DOS files.
-async function fetchFiles() {
-  const bar = $('#progress');
-  const progress = {
-    total: 0,
-    loaded: 0,
-    show() {
-      if (!Number.isFinite(this.total)) return bar.removeAttribute('value');
-      bar.max = Math.max(this.total, this.loaded);
-      bar.value = this.loaded;
-    },
-  };
-  const [wasmModule, js, , ...dos] = await Promise.all([
-    WebAssembly.compileStreaming(download(EMULATOR_WASM, progress)),
-    bytesOf(download(EMULATOR_JS, progress)),
-    loadLibrary(),
-    ...DOS_FILES.map((name) => bytesOf(download('dos/' + name, progress))),
-  ]);
-  handOver(wasmModule, js);
-  return Object.fromEntries(DOS_FILES.map((name, i) => [name, dos[i]]));
-}
-
 // The emulated PC-98 of pc98/pc98-conf.mjs, with the chosen
 // stand-ins loaded at boot, and EXITRC, which tells the scan rate at boot
 // and with each exit status.
-function dosboxConf({ egc, khz31, drivers }) {
+// The user's floppy, when there is one, goes into B: before that.
+function dosboxConf({ egc, khz31, drivers }, floppy) {
   return pc98Conf({
     egc,
     khz31,
@@ -273,6 +241,7 @@ function dosboxConf({ egc, khz31, drivers }) {
       'mount c . > NUL',
       'c:',
       ...drivers.map((name) => name + ' > NUL'),
+      ...(floppy ? [mountLine(floppy.format) + ' > NUL'] : []),
       'EXITRC.COM > NUL',
       'cls',
       'echo ' + READY_MARK + ' > NUL',
@@ -297,19 +266,22 @@ async function promptBack(machine, count) {
 }
 
 // Waits, once the prompt is back, for the command line's exit mark (see
-// echo.js), as it comes, but for at most `turns`
+// echo.js), as it comes, but for at most `most`
 // answers of the emulator, since a line may have run no program; true
 // unless the machine is replaced meanwhile. A mark that comes later still
 // is shown when it comes.
-async function markIn(machine, command, turns) {
-  const turnsTaken = async () => {
-    for (let turn = 0; command.status === null && turn < turns && machine === ci; turn++) {
-      await sleep(20);
-      await machine.getRunningProgram();
-    }
-  };
-  await Promise.race([command.marked, turnsTaken()]);
+async function markIn(machine, command, most) {
+  await Promise.race([command.marked, turns(machine, most, () => command.status !== null)]);
   return machine === ci;
+}
+
+// Waits `most` answers of the emulator (each asked a moment after the
+// last), or less once `done()` or the machine is replaced.
+async function turns(machine, most, done = () => false) {
+  for (let turn = 0; !done() && turn < most && machine === ci; turn++) {
+    await sleep(20);
+    await machine.getRunningProgram();
+  }
 }
 
 // Each of EXITRC's marks of the machine in ci: the scan rate, and an exit
@@ -317,7 +289,7 @@ async function markIn(machine, command, turns) {
 function onMark(machine, mark, command) {
   if (machine !== ci) return;
   update(withMark(state, { khz: mark.khz, mode: mark.mode, lines: mark.lines }));
-  if (command && mark.status !== null) {
+  if (command && !command.own && mark.status !== null) {
     showExit(command);
     traceSync.exited(command, mark);
   }
@@ -334,16 +306,22 @@ async function boot() {
   if (ci) {
     const old = ci;
     ci = null;
+    // the floppy keeps what was written to it, as a disk in a drive does
+    // over a reset
+    if (disk && !old.stopped) disk.bytes = await old.fsReadFile(floppyPath(disk.format));
     await old.exit().catch(() => {});
   }
-  dosFiles ??= await fetchFiles();
+  typing = Promise.resolve();
+  keysAt = 0;
+  dosFiles ??= await emulatorFiles();
   const { options } = state;
   $('#exits').replaceChildren();
   await traceLoaded;
   traceSync.restart(options);
   update(withMark(state, null));
   const files = DOS_FILES.map((name) => ({ path: name, contents: dosFiles[name].slice() }));
-  const started = await globalThis.emulators.dosboxXJspiWorker([dosboxConf(options), ...files]);
+  if (disk) files.push({ path: floppyPath(disk.format), contents: disk.bytes.slice() });
+  const started = await globalThis.emulators.dosboxXJspiWorker([dosboxConf(options, disk), ...files]);
   let booted = false;
   let prompt;
   const ready = new Promise((resolve, reject) => {
@@ -352,14 +330,18 @@ async function boot() {
   ci = started;
   echo = new ConsoleEcho(readMarks, {
     onMark: (mark, command) => onMark(started, mark, command),
-    onLine: (line) => line.includes(READY_MARK) && prompt.resolve(),
-    onCommand: (command, line) => started === ci && traceSync.echoed(command, line),
+    onLine: (line) => {
+      heard?.push(line);
+      if (line.includes(READY_MARK)) prompt.resolve();
+    },
+    onCommand: (command, line) => started === ci && !command.own && traceSync.echoed(command, line),
   });
   const events = ci.events();
   events.onFrameSize((width, height) => started === ci && frameSize(width, height));
   events.onFrame((rgb, rgba) => started === ci && drawFrame(rgb, rgba));
   events.onStdout(echo.feed.bind(echo));
   events.onExit(() => {
+    started.stopped = true;
     if (started !== ci) return;
     if (booted) fail(new Error('the emulator stopped'));
     else prompt.reject(new Error('the emulator stopped'));
@@ -378,7 +360,7 @@ async function boot() {
   }
   booted = true;
   if (!(await promptBack(started, echo.newlines))) return;
-  update({ phase: 'ready', message: null });
+  update({ phase: 'ready', message: null, typed: false });
   traceSync.ready();
 }
 
@@ -393,13 +375,42 @@ async function start(message) {
 
 // --- typing -----------------------------------------------------------------------
 
-// Presses one key (with Shift or Ctrl where it needs it). The emulator
-// times the release 16 ms after the press and tells nothing when it has
-// taken them, so the next key waits long enough for the release to come
-// first.
-async function press(codes) {
-  ci.simulateKeyPress(...codes);
-  await sleep(30);
+// Presses one key (with Shift where it needs it) and releases it. The
+// emulator hands the machine each key event at the time it carries, in
+// their order: each press and each release gets a moment of its own,
+// KEY_GAP_MS after the event before it, and the machine takes them one by
+// one as its keyboard does, however many wait; nothing waits here. (The
+// emulator's simulateKeyPress times the release 16 ms after the press,
+// which a next key sent sooner would overtake.) The times count from the
+// machine's start as the emulator's own key events do (emulators 8.4.2,
+// CommandInterfaceOverTransportLayer.startedAt).
+//
+// A key typed by hand is held as the emulator's simulateKeyPress holds
+// one (16 ms), and the next comes HAND_KEY_MS after its press: a hand types
+// no faster, and the shell's echo of each key (a line dropped by CTRL+C or
+// STOP among them) comes before the next key's.
+async function pressByHand(codes) {
+  const machine = ci;
+  const at = Math.max(Date.now() - machine.startedAt, keysAt);
+  for (const code of codes) machine.addKey(code, true, at);
+  for (const code of codes) machine.addKey(code, false, at + HAND_HOLD_MS);
+  keysAt = at + HAND_HOLD_MS;
+  await sleep(at + HAND_KEY_MS - (Date.now() - machine.startedAt));
+}
+
+function press(codes) {
+  const machine = ci;
+  let at = Math.max(Date.now() - machine.startedAt, keysAt);
+  for (const [pressed, order] of [
+    [true, codes],
+    [false, codes.toReversed()],
+  ]) {
+    for (const code of order) {
+      at += KEY_GAP_MS;
+      machine.addKey(code, pressed, at);
+    }
+  }
+  keysAt = at;
 }
 
 // Lists the exit status of the last program that a command line ran,
@@ -422,15 +433,16 @@ function showExit(command) {
 }
 
 // Presses an Enter that ends a command line at the prompt; `line` is the
-// line a button typed, null for one typed on the keyboard. The page is
-// running until the prompt is back and the line's exit status is in;
-// `settled` says when, once the Enter is pressed.
+// line a button typed, null for one typed on the keyboard; `own` says that
+// it is a line of the page's own, no line of the user's in the exit list
+// or the panel. The page is running until the prompt is back and the
+// line's exit status is in; `settled` says when, once the Enter is pressed.
 let lastCommand = null;
-async function enterCommand(machine, line) {
+async function enterCommand(machine, line, own) {
   update({ phase: 'running' });
   // known before its Enter is pressed, for a mark that comes quickly
   const count = echo.newlines + 1;
-  const command = echo.commandLine(count, line);
+  const command = Object.assign(echo.commandLine(count, line), { own });
   lastCommand = command; // its `back` is set once the prompt is back
   await press(ENTER);
   const turns = line === null ? MARK_TURNS.keyboard : MARK_TURNS.page;
@@ -438,7 +450,7 @@ async function enterCommand(machine, line) {
     .then((back) => back && (command.back = true) && markIn(machine, command, turns))
     .then((back) => {
       if (!back) return;
-      if (command.status === null) traceSync.settled(command);
+      if (command.status === null && !own) traceSync.settled(command);
       // a line typed meanwhile at the prompt keeps the page running
       if (command === lastCommand) update({ phase: 'ready' });
     }, fail);
@@ -452,11 +464,16 @@ async function enterCommand(machine, line) {
 // wait for the prompt to come back, as a user who types a line at a time
 // does; other keys go to whatever runs, a program waiting for a key among
 // them. `line` is the command line that a button typed: its Enter ends
-// it, the page being "running" already.
+// it, the page being "running" already. Resolves once the keys are typed
+// and the last command line they end has settled. Keys typed at the
+// prompt leave it with a line being typed, unless the last is Enter or
+// ESC (which clears the line).
 const atPrompt = () => state.phase === 'ready' || lastCommand?.back === true;
 
-function typeKeys(keys, line = null) {
+function typeKeys(keys, line = null, own = false, byHand = false) {
+  if (state.phase === 'ready') update({ typed: ![ENTER, ESCAPE].includes(keys.at(-1)) });
   const machine = ci;
+  let settled = null;
   typing = typing
     .then(async () => {
       for (const [i, codes] of keys.entries()) {
@@ -464,12 +481,14 @@ function typeKeys(keys, line = null) {
         const last = i === keys.length - 1;
         const endsLine = codes === ENTER && ((line !== null && last) || atPrompt());
         if (endsLine) {
-          const { settled } = await enterCommand(machine, line);
+          ({ settled } = await enterCommand(machine, line, own));
           if (!last) await settled;
-        } else await press(codes);
+        } else if (byHand) await pressByHand(codes);
+        else press(codes);
       }
     })
     .catch(fail);
+  return typing.then(() => settled);
 }
 
 // Types a text into the machine as the keyboard would, every character by
@@ -489,7 +508,6 @@ function cannotType(characters) {
 }
 
 function runCommand(letter) {
-  update({ phase: 'running' });
   const line = ['SCRSEL', letter, ...state.switches].join(' ');
   typeText(line + '\n', line);
   canvas.focus();
@@ -507,7 +525,7 @@ canvas.addEventListener('keydown', (event) => {
   if (!typingAllowed()) return;
   if (codes === REFUSED) return cannotType([event.key]);
   if (state.message?.name === 'cannot-type') update({ message: null });
-  typeKeys([codes]);
+  typeKeys([codes], null, false, true);
 });
 
 // A text pasted while the screen has the focus is typed as if by hand
@@ -521,8 +539,122 @@ document.addEventListener('paste', (event) => {
   }
 });
 
+// The command line field under the screen, for a touch screen: its line
+// and Enter (the button or the on-screen keyboard's), typed as the
+// keyboard types it, at the prompt or to a running program; and ESC,
+// which clears the line at the prompt and which a running program may
+// wait for.
+$('#type-line').addEventListener('submit', (event) => {
+  event.preventDefault();
+  const field = $('#line');
+  if (!typingAllowed()) return;
+  if (typeText(field.value + '\n')) {
+    field.value = '';
+    if (state.message?.name === 'cannot-type') update({ message: null });
+  }
+});
+$('#key-esc').addEventListener('click', () => typingAllowed() && typeKeys([ESCAPE]));
+
+// --- the user's floppy in drive B: -----------------------------------------------
+
+const mountLine = (format) => 'IMGMOUNT B: ' + floppyHostPath(format) + ' -t floppy';
+const EJECT_LINE = 'IMGMOUNT B: -u';
+const emptyPrompt = (s) => s.phase === 'ready' && !s.typed;
+// one change of the drive at a time, in the order asked
+let floppyWork = Promise.resolve();
+
+// A line of the page's own, at the empty prompt: it stands on the screen
+// as any line does, and resolves to the lines of the echo while it runs.
+async function ownLine(text) {
+  heard = [];
+  await typeKeys(keysOfText(text + '\n').keys, text, true);
+  const lines = heard;
+  heard = null;
+  return lines;
+}
+
+// Puts the user's image into B: once it has passed: by its contents, one
+// of the three forms, within the size of a floppy. Anything else, or an
+// image DOSBox-X will not take, gets one note and leaves the drive and the
+// machine as they were.
+function insertFloppy(file) {
+  floppyWork = floppyWork
+    .then(async () => {
+      const note = (name, detail = file.name) => update({ floppyNote: { name, file: detail } });
+      if (file.size > MOST_BYTES) return note('large');
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      const image = floppyImage(bytes);
+      if (image.refused) return note(image.refused);
+      if (!emptyPrompt(state)) note('waiting');
+      await until(emptyPrompt);
+      if (disk) await ejectNow();
+      await ci.fsWriteFile(floppyPath(image.format), bytes.slice());
+      const said = await ownLine(mountLine(image.format));
+      if (!said.some((line) => line.startsWith('Drive B is mounted'))) {
+        return note('refused', said.filter((line) => line.trim() !== '').at(-1) ?? file.name);
+      }
+      disk = { name: file.name, format: image.format, bytes };
+      update({ floppy: { name: file.name, format: image.format }, floppyNote: null });
+    })
+    .catch(floppyFault);
+}
+
+async function ejectNow() {
+  await ownLine(EJECT_LINE);
+  disk = null;
+  update({ floppy: null });
+}
+
+function ejectFloppy() {
+  floppyWork = floppyWork
+    .then(async () => {
+      if (!disk) return;
+      await until(emptyPrompt);
+      await ejectNow();
+      update({ floppyNote: null });
+    })
+    .catch(floppyFault);
+}
+
+// The image as the machine has written it, saved under the name it came with.
+function saveFloppy() {
+  floppyWork = floppyWork
+    .then(async () => {
+      if (!disk) return;
+      offer(new Blob([await ci.fsReadFile(floppyPath(disk.format))]), disk.name);
+    })
+    .catch(floppyFault);
+}
+
+function floppyFault(err) {
+  console.error(err);
+  update({ floppyNote: { name: 'refused', file: String(err && err.message ? err.message : err) } });
+}
+
+const fileInput = $('#floppy-file');
+fileInput.addEventListener('change', () => {
+  if (fileInput.files[0]) insertFloppy(fileInput.files[0]);
+  // the same file may be chosen again
+  fileInput.value = '';
+});
+const display = $('.display');
+display.addEventListener('dragover', (event) => {
+  if (!event.dataTransfer.types.includes('Files')) return;
+  event.preventDefault();
+  event.dataTransfer.dropEffect = 'copy';
+});
+display.addEventListener('drop', (event) => {
+  const file = event.dataTransfer.files[0];
+  if (!file) return;
+  event.preventDefault();
+  insertFloppy(file);
+});
+$('#floppy-eject').addEventListener('click', ejectFloppy);
+$('#floppy-save').addEventListener('click', saveFloppy);
+
 // The controls change the state; the state draws them.
-$('#monitor').addEventListener('change', (event) => chooseMonitor(event.target.value));
+$('#monitor').addEventListener('change', (event) => choose('monitor', event.target.value));
+controls.square.addEventListener('change', () => choose('picture', controls.square.checked ? 'square' : '4:3'));
 
 for (const box of controls.switches) {
   box.addEventListener('change', () => {
@@ -547,19 +679,28 @@ machinePanel.addEventListener('change', (event) => {
   start('rebooting');
 });
 
+// Offers a file for download, as the browser saves one.
+function offer(blob, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+// The machine's own frame, whatever size and shape the page shows it at.
 $('#save').addEventListener('click', () => {
-  canvas.toBlob((blob) => {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = 'scrsel-' + canvas.width + 'x' + canvas.height + '.png';
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
-  }, 'image/png');
+  canvas.toBlob((blob) => offer(blob, 'scrsel-' + canvas.width + 'x' + canvas.height + '.png'), 'image/png');
 });
 
-$('#language').addEventListener('click', () => update({ language: state.language === 'ja' ? 'en' : 'ja' }));
+$('#language').addEventListener('click', () => choose('language', state.language === 'ja' ? 'en' : 'ja'));
 
 addEventListener('resize', fitScreen);
-update({ monitor: savedMonitor(), language: navigator.language.startsWith('ja') ? 'ja' : 'en' });
+// as chosen last time; the first visit follows the browser's language
+update({
+  monitor: saved('monitor') ?? 'multi',
+  picture: saved('picture') ?? '4:3',
+  language: saved('language') ?? (navigator.language.startsWith('ja') ? 'ja' : 'en'),
+});
 onUpdate(draw);
 start(null);

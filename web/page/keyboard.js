@@ -17,6 +17,7 @@
 const SHIFT = 340;
 const CTRL = 341;
 export const ENTER = [257];
+export const ESCAPE = [256];
 
 // [unshifted, shifted, key code]: the US keyboard's keys other than the letters
 const US_KEYS = [
@@ -61,7 +62,7 @@ const CHARACTERS = new Map([
 // are F1 to F10.
 const NAMED = {
   Enter: ENTER,
-  Escape: [256],
+  Escape: ESCAPE,
   Tab: [258],
   Backspace: [259],
   ArrowRight: [262],

@@ -1,6 +1,7 @@
 // The page's state, held here and nowhere else: where the page is, the
-// machine as EXITRC last told it, the monitor chosen, the machine's
-// options, the switches and the language. update() changes it and hands it
+// machine as EXITRC last told it, the monitor chosen, the picture's shape,
+// the machine's options, the switches, the language and the floppy in
+// drive B:. update() changes it and hands it
 // to every view, which draws the page from it; nothing is read back from
 // the page to decide.
 
@@ -17,11 +18,22 @@ export const state = {
   // left since the machine booted (withMark)
   kept480: false,
   monitor: 'multi',
+  // the picture's shape: '4:3' as a PC-98 monitor shows both 640x400 and
+  // 640x480, or 'square' pixels (one emulator pixel a screen pixel)
+  picture: '4:3',
   // the machine panel's options, which the running machine booted with
   options: { egc: true, khz31: false, drivers: [] },
   // SCRSEL's switches that the command buttons add
   switches: [],
   language: 'ja',
+  // whether keys were typed at the prompt since it came back: the page
+  // types a line of its own only at an empty prompt
+  typed: false,
+  // the user's floppy image in drive B: ({ name, format }), or null
+  floppy: null,
+  // what the floppy control says ({ name, file }): why a file was
+  // refused, or that a mount waits for an empty prompt; null for nothing
+  floppyNote: null,
   // the message shown under the screen ({ name, detail }), or null
   message: null,
 };
@@ -62,7 +74,18 @@ export function onUpdate(view) {
   view(state);
 }
 
+let waiting = [];
+
 export function update(changes) {
   Object.assign(state, changes);
   for (const view of views) view(state);
+  const met = waiting.filter((w) => w.predicate(state));
+  waiting = waiting.filter((w) => !met.includes(w));
+  for (const w of met) w.resolve();
+}
+
+// Resolves once the state meets the predicate: now, or at an update.
+export function until(predicate) {
+  if (predicate(state)) return Promise.resolve();
+  return new Promise((resolve) => waiting.push({ predicate, resolve }));
 }

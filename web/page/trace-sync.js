@@ -18,7 +18,7 @@
 //                               the simulated machine (a run's facts,
 //                               simulator.js) as EXITRC reports one
 //   compareMarks(dosbox, sim)   the fields that differ
-//   startTraceSync(document, { language })
+//   startTraceSync(document, { language, site })
 //                               the page's panel: restart, ready, echoed,
 //                               exited, settled (app.js calls them);
 //                               language() is the page's language
@@ -119,15 +119,16 @@ export function changesMachine(line) {
 // machine is ready; echoed(command, line)
 // when a command line's echo is in; exited(command, mark) with each of
 // its exit marks; settled(command) when the page has waited for its mark.
-export function startTraceSync(document, { language }) {
+// site(name) is the URL of the site's file of that name.
+export function startTraceSync(document, { language, site = (name) => name }) {
   const container = document.getElementById('trace');
   // fetched once the machine is ready (or with the first command line),
   // so that the boot has the network and the processor to itself
   let loaded = null;
   const load = () =>
     (loaded ??= {
-      simulator: loadSimulator(fetch('scrsel.wasm')),
-      files: fetch('machines.json').then((r) =>
+      simulator: loadSimulator(fetch(site('scrsel.wasm'))),
+      files: fetch(site('machines.json')).then((r) =>
         r.ok ? r.json() : Promise.reject(new Error('machines.json: HTTP ' + r.status)),
       ),
     });

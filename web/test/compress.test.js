@@ -105,9 +105,10 @@ test('a damaged or foreign entry is made again', () => {
   }
 });
 
-test('builds side by side share one cache', async () => {
+test('builds side by side share one cache, and make each entry once', async () => {
   fs.rmSync(cache, { recursive: true, force: true });
   const dirs = ['a', 'b', 'c'].map((n) => site('side-' + n));
+  let said = '';
   const run = (dir) =>
     new Promise((resolve) => {
       const child = spawn(
@@ -115,16 +116,18 @@ test('builds side by side share one cache', async () => {
         [
           '--input-type=module',
           '-e',
-          `import { compressSite } from ${JSON.stringify(COMPRESS)}; compressSite(${JSON.stringify(dir)}, () => {});`,
+          `import { compressSite } from ${JSON.stringify(COMPRESS)}; compressSite(${JSON.stringify(dir)}, console.log);`,
         ],
         {
           env: process.env,
-          stdio: ['ignore', 'ignore', 'inherit'],
+          stdio: ['ignore', 'pipe', 'inherit'],
         },
       );
+      child.stdout.on('data', (d) => (said += d));
       child.on('exit', resolve);
     });
   assert.deepEqual(await Promise.all(dirs.map(run)), [0, 0, 0]);
+  assert.equal(said.match(/made once/g)?.length, 1, 'one of them compressed the large file: ' + said);
   for (const dir of dirs) {
     assert.ok(zlib.brotliDecompressSync(fs.readFileSync(path.join(dir, 'big.js.br'))).equals(big), dir);
   }

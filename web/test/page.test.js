@@ -417,7 +417,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
     assert.equal(await shown(noWasm, '[data-message="boot-failed"]'), true);
     assert.match(
       await noWasm.$eval('[data-message="boot-failed"] code', (c) => c.textContent),
-      /wdosbox-x-jspi\.wasm: HTTP 404/,
+      /wdosbox-x-jspi\.[0-9a-f]{16}\.wasm: HTTP 404/,
     );
     await noWasm.close();
   });

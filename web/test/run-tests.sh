@@ -8,9 +8,21 @@
 # not match their lockfiles, and the simulator (the wasm preset) when it is
 # missing. SCRSEL_COM names the program (default build-dos/SCRSEL.COM).
 set -euo pipefail
+usage="usage: bash web/test/run-tests.sh [-h | --help]"
+case $# in
+  0) ;;
+  *) if [ $# -eq 1 ] && { [ "$1" = -h ] || [ "$1" = --help ]; }; then
+       printf '%s\n' "$usage" "Runs the web page's tests in headless Chromium, and those of its server,
+build and console reader, on \$SCRSEL_COM (default build-dos/SCRSEL.COM).
+  -h, --help  print this and exit"
+       exit 0
+     fi
+     echo "run-tests.sh: unknown option $1; $usage" >&2
+     exit 2 ;;
+esac
 cd "$(dirname "$0")"
 bash ../../scripts/setup
-bash ../../pc98/install-packages.sh .. ../../pc98
+bash ../../scripts/install-packages .. ../../pc98
 SCRSEL_COM="$(realpath -m "${SCRSEL_COM:-../../build-dos/SCRSEL.COM}")"
 # the site's simulator, built when missing
 [ -f ../../build/wasm/scrsel.wasm ] || (cd ../.. && cmake --workflow --preset wasm >/dev/null)

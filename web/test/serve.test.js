@@ -58,6 +58,7 @@ test.before(async () => {
     'small.css': text(500),
     'pic.png': crypto.randomBytes(4000),
     'noise.wasm': crypto.randomBytes(8000),
+    'noise.0123456789abcdef.wasm': crypto.randomBytes(8000),
     'eio.txt': text(10),
     'throws.txt': text(10),
     'stale.js': text(5000),
@@ -245,6 +246,22 @@ test('Accept-Encoding picks the copy: br before gzip, q=0 refuses, the raw file 
   );
 });
 
+test('a file named by its hash is kept for good; any other, the page first, is asked for again', async () => {
+  for (const [target, cache] of [
+    ['/noise.0123456789abcdef.wasm', 'public, max-age=31536000, immutable'],
+    ['/index.html', 'no-cache'],
+    ['/', 'no-cache'],
+    ['/app.js', 'no-cache'],
+    ['/noise.wasm', 'no-cache'],
+  ]) {
+    assert.equal(
+      (await request(target, { headers: { 'Accept-Encoding': 'br' } })).headers['cache-control'],
+      cache,
+      target,
+    );
+  }
+});
+
 test('a validator belongs to one encoding: 304 for its own, the other copy otherwise', async () => {
   const first = await request('/app.js', { headers: { 'Accept-Encoding': 'br' } });
   const etag = first.headers.etag;
@@ -267,11 +284,24 @@ test(
   { skip: fs.existsSync(SCRSEL) ? false : 'no SCRSEL.COM at ' + SCRSEL, timeout: 120000 },
   () => {
     const out = build(path.join(scratch, 'built'), SCRSEL);
-    for (const f of ['emulators/wdosbox-x-jspi.wasm', 'emulators/wdosbox-x-jspi.js', 'app.js']) {
+    const names = JSON.parse(/= (\{[^]*\});/.exec(fs.readFileSync(path.join(out, 'files.js'), 'utf8'))[1]);
+    for (const f of [names['emulators/wdosbox-x-jspi.wasm'], names['emulators/wdosbox-x-jspi.js'], 'app.js']) {
       const raw = fs.readFileSync(path.join(out, f));
       assert.ok(zlib.brotliDecompressSync(fs.readFileSync(path.join(out, f + '.br'))).equals(raw), f);
       assert.ok(zlib.gunzipSync(fs.readFileSync(path.join(out, f + '.gz'))).equals(raw), f);
     }
-    assert.ok(!fs.existsSync(path.join(out, 'dos', 'SCRSEL.COM.br')));
+    assert.ok(!fs.existsSync(path.join(out, names['dos/SCRSEL.COM'] + '.br')));
+    // each such name carries the hash of its contents, and index.html names them so
+    for (const [name, hashed] of Object.entries(names)) {
+      const hash = crypto
+        .createHash('sha256')
+        .update(fs.readFileSync(path.join(out, hashed)))
+        .digest('hex');
+      assert.equal(hashed, name.replace(/(\.[^.]+)$/, '.' + hash.slice(0, 16) + '$1'), name);
+    }
+    assert.match(
+      fs.readFileSync(path.join(out, 'index.html'), 'utf8'),
+      new RegExp('"' + names['emulators/wdosbox-x-jspi.wasm'] + '"'),
+    );
   },
 );

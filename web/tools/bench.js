@@ -7,14 +7,21 @@
 // time from each exit status on screen to its trace's verdict on screen
 // is measured (the goal: 50 ms). Each run also says when the page had its
 // files (the last response's end, from the page's resource timing): what
-// follows is the emulator's start and boot to the prompt. Given another
+// follows is the emulator's start and boot to the prompt. Each run opens
+// the reference too: a bare page that boots the same PC-98 with the
+// emulators package alone (its own fetch of the emulator, nothing else
+// loaded, served as the site is), to the same prompt (the goal: the page
+// ready within 1.08 times its time, paired). The time from a click on v
+// and on i to its exit status on screen is measured too. Given another
 // site (a folder built by build.js, e.g. of an older commit), each run
-// opens that too, so that a busy machine weighs on both alike.
+// opens that too and clicks there, so that a busy machine weighs on both
+// alike (the goal: a click on v to its status in half the time).
 //
 //   node web/tools/bench.js [RUNS] [OTHER_SITE]   (default 5; run bash scripts/web --build-only first)
 // CHROMIUM names the browser (default /usr/bin/chromium).
 
 import fs from 'fs';
+import os from 'os';
 import path from 'path';
 import { createRequire } from 'module';
 import { fileURLToPath } from 'url';
@@ -31,14 +38,55 @@ function missing(other) {
   try {
     createRequire(import.meta.url).resolve('puppeteer-core');
   } catch {
-    return 'the npm packages of web/ are not installed; run bash pc98/install-packages.sh web first';
+    return 'the npm packages of web/ are not installed; run bash scripts/install-packages web first';
   }
   return null;
 }
 
 // A new profile each time: an incognito context would keep its cache in
 // memory, which holds no entry as large as the emulator.
-const PANEL_FILES = /\/(scrsel\.wasm|simulator\.js|trace-panel\.js|trace-sync\.js|machines\.json)$/;
+const PANEL_FILES =
+  /\/(scrsel(\.[0-9a-f]{16})?\.wasm|simulator\.js|trace-panel\.js|trace-sync\.js|machines(\.[0-9a-f]{16})?\.json)$/;
+
+// The reference: the emulator, its configuration and the DOS programs
+// under their own names (as the emulators package fetches them), beside a
+// page that only boots them as app.js does, with no driver stand-in.
+const BARE_PAGE = `<!doctype html>
+<meta charset="utf-8">
+<title>The emulators package alone</title>
+<body data-state="loading">
+<script src="emulators/emulators.js"></script>
+<script type="module">
+  import { pc98Conf } from './pc98-conf.js';
+  const NAMES = ['SCRSEL.COM', 'TT.COM', 'B30.COM', 'XS.COM', 'EXITRC.COM'];
+  const autoexec = ['@echo off', 'mount c . > NUL', 'c:', 'EXITRC.COM > NUL', 'cls', 'echo @@READY@@ > NUL'];
+  const files = await Promise.all(
+    NAMES.map(async (path) => ({ path, contents: new Uint8Array(await (await fetch('dos/' + path)).arrayBuffer()) })),
+  );
+  emulators.pathPrefix = 'emulators/';
+  const ci = await emulators.dosboxXJspiWorker([pc98Conf({ autoexec }), ...files]);
+  let echo = '';
+  await new Promise((resolve) => ci.events().onStdout((text) => (echo += text).includes('@@READY@@') && resolve()));
+  while ((await ci.getRunningProgram()) !== 'COMMAND') await new Promise((resolve) => setTimeout(resolve, 50));
+  document.body.dataset.state = 'ready';
+</script>
+`;
+
+// Makes the reference's folder from the site: each file the site names by
+// its hash under its own name, with its compressed copies.
+function bareSite(site, out) {
+  const names = JSON.parse(/= (\{[^]*\});/.exec(fs.readFileSync(path.join(site, 'files.js'), 'utf8'))[1]);
+  fs.rmSync(out, { recursive: true, force: true });
+  for (const [name, from] of [...Object.entries(names), ['pc98-conf.js', 'pc98-conf.js']]) {
+    fs.mkdirSync(path.dirname(path.join(out, name)), { recursive: true });
+    for (const copy of ['', '.br', '.gz']) {
+      if (fs.existsSync(path.join(site, from + copy)))
+        fs.copyFileSync(path.join(site, from + copy), path.join(out, name + copy));
+    }
+  }
+  fs.writeFileSync(path.join(out, 'index.html'), BARE_PAGE);
+  return out;
+}
 
 // In the page: the moment each exit status and each trace verdict is
 // shown, from a MutationObserver set before the page's scripts run.
@@ -87,21 +135,51 @@ async function openOnce(url, { panel = true, commands = [] } = {}) {
   }));
   if (state !== 'ready') throw new Error('the page ended in state ' + state);
   const traceMs = [];
+  const clickMs = [];
   for (const [i, letter] of commands.entries()) {
-    await page.click('[data-command="' + letter + '"]');
+    const clickAt = await page.evaluate((l) => {
+      const at = performance.now();
+      document.querySelector('[data-command="' + l + '"]').click();
+      return at;
+    }, letter);
     await page.waitForFunction(
       (n) =>
         document.body.dataset.state === 'ready' && globalThis.shownAt.length === n && globalThis.shownAt[n - 1].traceAt,
       { polling: 10, timeout: 60000 },
       i + 1,
     );
-    traceMs.push(await page.evaluate((n) => globalThis.shownAt[n].traceAt - globalThis.shownAt[n].exitAt, i));
+    const shown = await page.evaluate((n) => globalThis.shownAt[n], i);
+    traceMs.push(shown.traceAt - shown.exitAt);
+    clickMs.push(shown.exitAt - clickAt);
   }
   await browser.close();
-  return { ms, files: ms - (ready - files), version, requests: [...requests.values()], traceMs };
+  return { ms, files: ms - (ready - files), version, requests: [...requests.values()], traceMs, clickMs };
+}
+
+const USAGE = 'usage: node web/tools/bench.js [RUNS] [OTHER_SITE]   (RUNS a whole number, default 5)';
+
+// -h and --help: the usage, and nothing run; anything else that is not
+// RUNS and OTHER_SITE: the usage and status 2.
+function checkArgs(args) {
+  if (args[0] === '-h' || args[0] === '--help') {
+    console.log(
+      USAGE +
+        '\nTimes the page in build-web/ to ready in headless Chromium, pairs it with the page\nwithout its trace panel, and counts the bytes it transfers.\n  -h, --help  print this and exit',
+    );
+    process.exit(0);
+  }
+  const option = args.find((a) => a.startsWith('-'));
+  const runs = Number(args[0] ?? 5);
+  if (option || args.length > 2 || !Number.isInteger(runs) || runs < 1) {
+    console.error(
+      'bench: ' + (option ? 'unknown option ' + option : 'RUNS is a whole number, 1 or more') + '; ' + USAGE,
+    );
+    process.exit(2);
+  }
 }
 
 async function main() {
+  checkArgs(process.argv.slice(2));
   const otherDir = process.argv[3] && path.resolve(process.argv[3]);
   const lack = missing(otherDir);
   if (lack) {
@@ -111,25 +189,38 @@ async function main() {
   const runs = Number(process.argv[2] || 5);
   const site = await serve(SITE);
   const other = otherDir && (await serve(otherDir));
+  const bareDir = bareSite(SITE, fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-bare-')));
+  const reference = await serve(bareDir);
   try {
     const results = [];
     const without = [];
+    const bares = [];
     const others = [];
     const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
     for (let i = 0; i < runs; i++) {
-      const bare = () => openOnce(site.url, { panel: false });
-      const full = () => openOnce(site.url, { commands: ['v', 'i'] });
-      const [r, b] = i % 2 ? [await full(), await bare()] : [...(await bare().then(async (x) => [await full(), x]))];
+      const open = {
+        full: () => openOnce(site.url, { commands: ['v', 'i'] }),
+        without: () => openOnce(site.url, { panel: false }),
+        reference: () => openOnce(reference.url, { panel: false }),
+      };
+      // in turns first and last
+      const got = {};
+      for (const which of i % 2 ? ['full', 'without', 'reference'] : ['reference', 'without', 'full'])
+        got[which] = await open[which]();
+      const { full: r, without: b, reference: ref } = got;
       if (i === 0) console.log('browser: ' + r.version + ', site ' + site.url);
       results.push(r);
       without.push(b);
+      bares.push(ref);
       console.log(
-        `run ${i + 1}: ready after ${r.ms.toFixed(0)} ms (its files after ${r.files.toFixed(0)} ms), without the panel ${b.ms.toFixed(0)} ms; trace after exit status: v ${r.traceMs[0].toFixed(1)} ms, i ${r.traceMs[1].toFixed(1)} ms`,
+        `run ${i + 1}: ready after ${r.ms.toFixed(0)} ms (its files after ${r.files.toFixed(0)} ms), the emulator alone ${ref.ms.toFixed(0)} ms (${(r.ms / ref.ms).toFixed(2)}x), without the panel ${b.ms.toFixed(0)} ms; exit status after the click: v ${r.clickMs[0].toFixed(0)} ms, i ${r.clickMs[1].toFixed(0)} ms; trace after exit status: v ${r.traceMs[0].toFixed(1)} ms, i ${r.traceMs[1].toFixed(1)} ms`,
       );
       if (other) {
-        const o = await openOnce(other.url);
+        const o = await openOnce(other.url, { commands: ['v', 'i'] });
         others.push(o);
-        console.log(`  ${otherDir}: ready after ${o.ms.toFixed(0)} ms (its files after ${o.files.toFixed(0)} ms)`);
+        console.log(
+          `  ${otherDir}: ready after ${o.ms.toFixed(0)} ms (its files after ${o.files.toFixed(0)} ms); exit status after the click: v ${o.clickMs[0].toFixed(0)} ms`,
+        );
       }
     }
     const times = results.map((r) => r.ms);
@@ -146,6 +237,17 @@ async function main() {
         `${otherDir}: median ${median(others.map((o) => o.ms)).toFixed(0)} ms, its files after ${median(others.map((o) => o.files)).toFixed(0)} ms; ${bytes} bytes in ${others[0].requests.length} responses`,
       );
     }
+    const ratios = results.map((r, i) => r.ms / bares[i].ms);
+    console.log(
+      `the emulator alone: median ${median(bares.map((r) => r.ms)).toFixed(0)} ms; the page's time over its pair's: median ${median(ratios).toFixed(2)}x, ${ratios.filter((x) => x <= 1.08).length} of ${runs} pairs within 1.08x (goal: 1.08x or less)`,
+    );
+    const clicks = results.map((r) => r.clickMs[0]);
+    console.log(
+      `exit status after a click on v: median ${median(clicks).toFixed(0)} ms` +
+        (other
+          ? `; ${otherDir}: median ${median(others.map((o) => o.clickMs[0])).toFixed(0)} ms, paired ratio median ${median(clicks.map((c, i) => c / others[i].clickMs[0])).toFixed(2)} (goal: 0.5 or less)`
+          : ''),
+    );
     const diffs = results.map((r, i) => r.ms - without[i].ms);
     console.log(
       `without the panel: median ${median(without.map((r) => r.ms)).toFixed(0)} ms; paired difference (with - without): median ${median(diffs).toFixed(0)} ms, ${diffs.filter((d) => d <= 0).length} of ${runs} pairs no slower (goal: no worse)`,
@@ -164,6 +266,8 @@ async function main() {
   } finally {
     await site.close();
     await other?.close();
+    await reference.close();
+    fs.rmSync(bareDir, { recursive: true, force: true });
   }
 }
 

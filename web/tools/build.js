@@ -7,11 +7,15 @@
 // (build/wasm/scrsel.wasm, its glue and the trace panel) with the machines
 // that DOSBox-X boots (machines.json: { "NAME.state": { items, state } },
 // from profiles/dosbox-x/), and the compressed copies of the large files
-// (compress.js).
+// (compress.js). Every file but the page's own is named by its contents'
+// hash (NAME.HASH.EXT), which a browser may keep for good (serve.js);
+// files.js tells the page those names, and index.html gets them where it
+// names such a file.
 //
 //   node web/tools/build.js [OUT_DIR]       SCRSEL_COM names the program (default build-dos/SCRSEL.COM),
 //                                     SCRSEL_WASM the simulator (default build/wasm/scrsel.wasm)
 
+import crypto from 'crypto';
 import fs from 'fs';
 import path from 'path';
 import { fileURLToPath } from 'url';
@@ -29,6 +33,9 @@ const DIST = path.join(ROOT, 'pc98', 'node_modules', 'emulators', 'dist');
 const EMULATOR = ['emulators.js', 'wdosbox-x-jspi.js', 'wdosbox-x-jspi.wasm'];
 const LICENCE = path.join(DIST, '..', 'LICENSE');
 const STAND_INS = ['TT.COM', 'B30.COM', 'XS.COM', 'EXITRC.COM'];
+
+// The hash in a file's name: its first 64 bits, in hex (serve.js knows the form).
+const HASH_DIGITS = 16;
 
 const WASM = process.env.SCRSEL_WASM || path.join(ROOT, 'build', 'wasm', 'scrsel.wasm');
 
@@ -76,7 +83,7 @@ export function build(
   if (!fs.existsSync(WASM)) throw new Error('no simulator at ' + WASM + ' (cmake --workflow --preset wasm builds it)');
   for (const f of EMULATOR) {
     if (!fs.existsSync(path.join(DIST, f)))
-      throw new Error('emulator file missing: ' + path.join(DIST, f) + ' (run "bash pc98/install-packages.sh")');
+      throw new Error('emulator file missing: ' + path.join(DIST, f) + ' (run "bash scripts/install-packages")');
   }
   const dosFiles = fixtures.buildFixtures();
 
@@ -94,11 +101,56 @@ export function build(
   for (const f of STAND_INS) fs.copyFileSync(dosFiles[f], path.join(out, 'dos', f));
   fs.copyFileSync(WASM, path.join(out, 'scrsel.wasm'));
   fs.writeFileSync(path.join(out, 'machines.json'), JSON.stringify(machines(), null, 1) + '\n');
+  const names = hashNames(out, [
+    ...EMULATOR.map((f) => 'emulators/' + f),
+    'dos/SCRSEL.COM',
+    ...STAND_INS.map((f) => 'dos/' + f),
+    'scrsel.wasm',
+    'machines.json',
+  ]);
+  fs.writeFileSync(
+    path.join(out, 'files.js'),
+    "// The names of the site's files that carry their contents' hash, by the names the page gives them.\nexport const FILES = " +
+      JSON.stringify(names, null, 1) +
+      ';\n',
+  );
+  const index = path.join(out, 'index.html');
+  let html = fs.readFileSync(index, 'utf8');
+  for (const [name, hashed] of Object.entries(names)) html = html.replaceAll('"' + name + '"', '"' + hashed + '"');
+  fs.writeFileSync(index, html);
   compressSite(out);
   return out;
 }
 
+// Renames each file to NAME.HASH.EXT; gives { name: its new name }.
+function hashNames(out, names) {
+  const hashed = {};
+  for (const name of names) {
+    const hash = crypto
+      .createHash('sha256')
+      .update(fs.readFileSync(path.join(out, name)))
+      .digest('hex')
+      .slice(0, HASH_DIGITS);
+    const ext = path.extname(name);
+    hashed[name] = name.slice(0, -ext.length) + '.' + hash + ext;
+    fs.renameSync(path.join(out, name), path.join(out, hashed[name]));
+  }
+  return hashed;
+}
+
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const USAGE = 'usage: node web/tools/build.js [OUT_DIR]';
+  const arg = process.argv[2];
+  if (arg === '-h' || arg === '--help') {
+    console.log(
+      USAGE + '\nBuilds the static site into OUT_DIR (default build-web/).\n  -h, --help  print this and exit',
+    );
+    process.exit(0);
+  }
+  if (arg?.startsWith('-') || process.argv.length > 3) {
+    console.error('build: ' + (arg.startsWith('-') ? 'unknown option ' + arg : 'one folder at most') + '; ' + USAGE);
+    process.exit(2);
+  }
   try {
     console.log('site built in ' + build(process.argv[2] && path.resolve(process.argv[2])));
   } catch (err) {

@@ -73,6 +73,62 @@ function removeStale(cache) {
   }
 }
 
+// The entry at file, if it unpacks to bytes; renewed.
+function kept(copy, bytes, file) {
+  try {
+    const entry = fs.readFileSync(file);
+    if (copy.decompress(entry).equals(bytes)) {
+      const now = new Date();
+      fs.utimesSync(file, now, now);
+      return entry;
+    }
+  } catch {
+    // not kept yet, or damaged
+  }
+  return null;
+}
+
+// Whether the process whose id the lock holds has ended without letting
+// it go.
+function holderGone(lock) {
+  try {
+    process.kill(Number(fs.readFileSync(lock, 'utf8')), 0);
+    return false;
+  } catch (err) {
+    return err.code === 'ESRCH' || err.code === 'ENOENT';
+  }
+}
+
+// One build makes an entry while the others that need it wait and then
+// read it, so that builds side by side (the page's test files) compress
+// each content once: the lock is FILE.lock, made whole at once (a link to
+// a file with this process's id), let go when the entry is written, and
+// taken over when its holder has died. Where it cannot be made (a cache
+// that cannot be written), the build goes on without it.
+function lockEntry(file) {
+  const lock = file + '.lock';
+  const mine = `${lock}.${process.pid}.${crypto.randomBytes(4).toString('hex')}.tmp`;
+  try {
+    fs.mkdirSync(path.dirname(file), { recursive: true });
+    fs.writeFileSync(mine, String(process.pid));
+    const pause = new Int32Array(new SharedArrayBuffer(4));
+    for (;;) {
+      try {
+        fs.linkSync(mine, lock);
+        return () => fs.rmSync(lock, { force: true });
+      } catch (err) {
+        if (err.code !== 'EEXIST') return () => {};
+      }
+      if (holderGone(lock)) fs.rmSync(lock, { force: true });
+      else Atomics.wait(pause, 0, 0, 50);
+    }
+  } catch {
+    return () => {};
+  } finally {
+    fs.rmSync(mine, { force: true });
+  }
+}
+
 function compressed(copy, bytes, name, say) {
   if (bytes.length < KEEP_SIZE) return copy.compress(bytes);
   const cache = cacheDir();
@@ -82,16 +138,18 @@ function compressed(copy, bytes, name, say) {
     .update(bytes)
     .digest('hex');
   const file = path.join(cache, key + copy.suffix);
+  const before = kept(copy, bytes, file);
+  if (before) return before;
+  const unlock = lockEntry(file);
   try {
-    const kept = fs.readFileSync(file);
-    if (copy.decompress(kept).equals(bytes)) {
-      const now = new Date();
-      fs.utimesSync(file, now, now);
-      return kept;
-    }
-  } catch {
-    // not kept yet, or damaged: made again below
+    return kept(copy, bytes, file) ?? make(copy, bytes, name, say, file);
+  } finally {
+    unlock();
   }
+}
+
+function make(copy, bytes, name, say, file) {
+  const cache = path.dirname(file);
   if (copy.secondsPerMb && bytes.length >= LONG_SIZE) {
     const mb = bytes.length / 1e6;
     say(

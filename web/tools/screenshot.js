@@ -6,14 +6,28 @@
 
 import path from 'path';
 import { fileURLToPath } from 'url';
-import { launchChromium } from './chromium.js';
 import { serve } from './serve.js';
 
 const ROOT = fileURLToPath(new URL('../..', import.meta.url));
 const SITE = path.join(ROOT, 'build-web');
 const OUT = path.resolve(process.argv[2] || path.join(ROOT, 'docs', 'web.png'));
+const USAGE = 'usage: node web/tools/screenshot.js [OUT]';
 
 async function main() {
+  const arg = process.argv[2];
+  if (arg === '-h' || arg === '--help') {
+    console.log(
+      USAGE +
+        '\nTakes the picture of the page after SCRSEL v and SCRSEL i (default docs/web.png).\n  -h, --help  print this and exit',
+    );
+    return;
+  }
+  if (arg?.startsWith('-') || process.argv.length > 3) {
+    console.error('screenshot: ' + (arg.startsWith('-') ? 'unknown option ' + arg : 'one file at most') + '; ' + USAGE);
+    process.exit(2);
+  }
+  // the browser's npm package only now, so that -h needs none
+  const { launchChromium } = await import('./chromium.js');
   const site = await serve(SITE);
   const browser = await launchChromium();
   try {

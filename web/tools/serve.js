@@ -20,6 +20,11 @@ const TYPES = {
   '.com': 'application/octet-stream',
 };
 
+// A file named by its contents' hash (NAME.HASH.EXT, tools/build.js) never
+// changes: a browser keeps it for good. Every other file, the page itself
+// first, is asked for again (a 304 while it is the same).
+const HASHED = /\.[0-9a-f]{16}\.[^./]+$/;
+
 const USAGE = 'usage: node web/tools/serve.js [DIR] [--port N]';
 
 // What opening a path of the site may meet that only means "no such file".
@@ -143,7 +148,7 @@ async function answer(root, req, res, log) {
     const etag = etagOf(body.st, encoding);
     const headers = {
       'Content-Type': TYPES[path.extname(raw.real).toLowerCase()] || 'application/octet-stream',
-      'Cache-Control': 'no-cache',
+      'Cache-Control': HASHED.test(raw.real) ? 'public, max-age=31536000, immutable' : 'no-cache',
       ETag: etag,
       Vary: 'Accept-Encoding',
       ...(encoding && { 'Content-Encoding': encoding }),
@@ -208,7 +213,13 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   let dir = fileURLToPath(new URL('../../build-web', import.meta.url));
   let port = 0;
   for (let i = 0; i < args.length; i++) {
-    if (args[i] === '--port') {
+    if (args[i] === '-h' || args[i] === '--help') {
+      console.log(
+        USAGE +
+          '\nServes the built site (default build-web/) on 127.0.0.1, at a free port or port N.\n  -h, --help  print this and exit',
+      );
+      process.exit(0);
+    } else if (args[i] === '--port') {
       port = args[++i];
       if (!/^\d{1,5}$/.test(port ?? '') || Number(port) > 65535) {
         console.error('serve: --port needs a number from 0 to 65535; ' + USAGE);

@@ -6,7 +6,7 @@
 import fs from 'fs';
 import os from 'os';
 import path from 'path';
-import { spawnSync } from 'child_process';
+import { spawn, spawnSync } from 'child_process';
 import { loadSimulator } from '../../page/simulator.js';
 
 const ROOT = path.join(import.meta.dirname, '..', '..', '..');
@@ -32,22 +32,66 @@ const octal = (arg) => [...Buffer.from(arg, 'latin1')].map((b) => '\\' + b.toStr
 // gives them): { status, stdout, stderr, trace, state } as Buffers, and
 // dir, the folder of the state file.
 export function runNative(state, args) {
+  const run = nativeRun(state, args);
+  try {
+    return run.result(spawnSync('sh', run.argv, run.options));
+  } finally {
+    run.done();
+  }
+}
+
+// Many runs at once, each [state, args] as runNative takes them, side by
+// side on every CPU: their results in the same order.
+export async function runNatives(runs) {
+  const results = [];
+  let next = 0;
+  const one = () =>
+    new Promise((resolve, reject) => {
+      const i = next++;
+      const run = nativeRun(...runs[i]);
+      const child = spawn('sh', run.argv, run.options);
+      const out = [];
+      const err = [];
+      child.stdout.on('data', (d) => out.push(d));
+      child.stderr.on('data', (d) => err.push(d));
+      child.on('error', (e) => (run.done(), reject(e)));
+      child.on('close', (status) => {
+        try {
+          results[i] = run.result({ status, stdout: Buffer.concat(out), stderr: Buffer.concat(err) });
+          resolve();
+        } catch (e) {
+          reject(e);
+        } finally {
+          run.done();
+        }
+      });
+    });
+  const worker = async () => {
+    while (next < runs.length) await one();
+  };
+  await Promise.all(Array.from({ length: Math.min(os.availableParallelism(), runs.length) }, worker));
+  return results;
+}
+
+// A run's state file and trace in a folder of its own, the command line
+// that hands the program its arguments' bytes, and what the run left.
+function nativeRun(state, args) {
   need(NATIVE, 'cmake --workflow --preset default');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-web-sim-'));
-  try {
-    const file = path.join(dir, 'm.state');
-    const trace = path.join(dir, 'run.trace');
-    fs.writeFileSync(file, state);
-    const script = 'exec "$0"' + args.map((a) => ` "$(printf '${octal(a)}')"`).join('');
-    const r = spawnSync('sh', ['-c', script, NATIVE], {
-      env: { PATH: process.env.PATH, PC98_SIM_STATE: file, PC98_SIM_TRACE: trace },
-    });
-    if (r.error) throw r.error;
-    const read = (f) => (fs.existsSync(f) ? fs.readFileSync(f) : Buffer.alloc(0));
-    return { status: r.status, stdout: r.stdout, stderr: r.stderr, trace: read(trace), state: read(file), dir };
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
+  const file = path.join(dir, 'm.state');
+  const trace = path.join(dir, 'run.trace');
+  fs.writeFileSync(file, state);
+  const script = 'exec "$0"' + args.map((a) => ` "$(printf '${octal(a)}')"`).join('');
+  const read = (f) => (fs.existsSync(f) ? fs.readFileSync(f) : Buffer.alloc(0));
+  return {
+    argv: ['-c', script, NATIVE],
+    options: { env: { PATH: process.env.PATH, PC98_SIM_STATE: file, PC98_SIM_TRACE: trace } },
+    result(r) {
+      if (r.error) throw r.error;
+      return { status: r.status, stdout: r.stdout, stderr: r.stderr, trace: read(trace), state: read(file), dir };
+    },
+    done: () => fs.rmSync(dir, { recursive: true, force: true }),
+  };
 }
 
 const PROFILES = path.join(ROOT, 'profiles');

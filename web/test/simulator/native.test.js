@@ -8,7 +8,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import expectFiles from '../../../tests/expect/expect.js';
-import { loadWasm, runNative, profiles } from './builds.js';
+import { loadWasm, runNative, runNatives, profiles } from './builds.js';
 
 const { helpCommands } = expectFiles;
 
@@ -46,9 +46,9 @@ function tailsOf() {
 const show = (tail) => JSON.stringify(Buffer.isBuffer(tail) ? tail.toString('latin1') : tail);
 const tailBytes = (tail) => (Buffer.isBuffer(tail) ? new Uint8Array(tail) : tail);
 
-function assertSameRun(sim, state, tail, label) {
+// native: the host program's run, when it was made beforehand (runNatives)
+function assertSameRun(sim, state, tail, label, native = runNative(state, sim.split(tailBytes(tail)))) {
   const wasm = sim.run(state, tailBytes(tail));
-  const native = runNative(state, sim.split(tailBytes(tail)));
   assert.equal(wasm.status, native.status, label + ': status');
   assert.deepEqual(Buffer.from(wasm.stdout), native.stdout, label + ': stdout');
   assert.deepEqual(Buffer.from(wasm.stderr), native.stderr, label + ': stderr');
@@ -59,10 +59,9 @@ function assertSameRun(sim, state, tail, label) {
 
 test('every command and switch combination on every profile', async () => {
   const sim = await loadWasm();
-  const tails = tailsOf();
-  for (const p of profiles()) {
-    for (const tail of tails) assertSameRun(sim, p.text, tail, p.name + ' ' + show(tail));
-  }
+  const runs = profiles().flatMap((p) => tailsOf().map((tail) => [p, tail]));
+  const natives = await runNatives(runs.map(([p, tail]) => [p.text, sim.split(tailBytes(tail))]));
+  runs.forEach(([p, tail], i) => assertSameRun(sim, p.text, tail, p.name + ' ' + show(tail), natives[i]));
 });
 
 test('runs that carry the machine on, each from the state text the last one wrote back', async () => {
