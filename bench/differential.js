@@ -213,15 +213,18 @@ function setUp(r) {
       'tfifo',
       'ro.trace',
       'tlink.trace',
+      'tgone.trace',
       'm.state',
     ]);
     if (trace === 'old.trace') c.files.push({ file: trace, text: 'int 18 earlier\n' });
     if (trace === 'tdir') c.files.push({ dir: trace });
     if (trace === 'tfifo') c.files.push({ fifo: trace });
     if (trace === 'ro.trace') c.files.push({ file: trace, text: '', mode: 0o444 });
-    // A link to a file that is there; one to a file that is not yet is
-    // left out: the base may spin on it (issue 33).
+    // A link to a file that is there, and one to a file that is not yet,
+    // in a folder or not (a base from before issue 33's fix spins on it
+    // until the run's time limit).
     if (trace === 'tlink.trace') c.files.push({ file: 'real.trace', text: '' }, { link: trace, to: 'real.trace' });
+    if (trace === 'tgone.trace') c.files.push({ link: trace, to: r.pick(['new.trace', 'nodir/new.trace']) });
     c.env.PC98_SIM_TRACE = trace;
   }
   if (r.chance(0.05)) c.env.PC98_SIM_LOCK_WAIT = r.pick(['0', '0.5', 'x', '', '1e3', '.']);
@@ -260,7 +263,7 @@ function runOnce(program, dir, c, args) {
   const result = spawnSync('/bin/sh', ['-c', `exec "$0" "$@" ${REDIRECT[c.stdio]}`, program, ...args], {
     cwd: dir,
     env,
-    timeout: 10000,
+    timeout: 5000, // a run takes milliseconds; this bounds one that hangs
     maxBuffer: 1 << 24,
     stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -316,7 +319,9 @@ function differences(base, tree) {
         found.push(`run ${i + 1}: ${key}: base ${show(String(b[key]))}, tree ${show(String(t[key]))}`);
     for (const name of new Set([...Object.keys(b.files), ...Object.keys(t.files)]))
       if (b.files[name] !== t.files[name])
-        found.push(`run ${i + 1}: ${name}: base ${show(String(b.files[name]))}, tree ${show(String(t.files[name]))}`);
+        found.push(
+          `run ${i + 1}: ${name}: base ${show(b.files[name] ?? '(none)')}, tree ${show(t.files[name] ?? '(none)')}`,
+        );
   });
   return found;
 }
