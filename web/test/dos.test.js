@@ -8,15 +8,13 @@
 
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { exitList, pageSite } from './site.js';
+import { exitList, pageSite, untilState } from './site.js';
 
 const { describe } = test;
 const T = { timeout: 180000 };
 const WAIT = { timeout: 60000 };
 
 const { openPage } = pageSite({ width: 1280, height: 900 });
-
-const until = (page, want) => page.waitForFunction((s) => document.body.dataset.state === s, WAIT, want);
 
 const blockCount = (page) => page.$$eval('#trace .trace-block', (ds) => ds.length);
 
@@ -28,7 +26,7 @@ async function typeLine(page, line) {
   await page.keyboard.type(line, { delay: 10 });
   await page.keyboard.press('Enter');
   await page.waitForFunction((n) => document.querySelectorAll('#trace .trace-block').length > n, WAIT, before);
-  await until(page, 'ready');
+  await untilState(page, 'ready');
 }
 
 // Waits until the newest exit entry is `want` (as exitList gives it) and
@@ -90,7 +88,7 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
     T,
     async () => {
       const page = await openPage();
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       await page.click('[name="monitor"][value="crt"]');
       await typeLine(page, 'ECHO SCRSEL V > T.BAT');
       await typeLine(page, 'ECHO SCRSEL N > N.BAT');
@@ -103,20 +101,20 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
       await page.keyboard.type('T');
       await page.keyboard.press('Enter');
       await untilExit(page, ['T', 'SCRSEL V', '0'], ['31', 'crt', 'yes']);
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       // typed blind
       await page.keyboard.type('N');
       await page.keyboard.press('Enter');
       await untilExit(page, ['N', 'SCRSEL N', '0'], ['24', 'crt', 'no']);
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       await page.keyboard.type('TWO');
       await page.keyboard.press('Enter');
       await untilExit(page, ['TWO', 'SCRSEL N', '0'], ['24', 'crt', 'no']);
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       await page.keyboard.type('C');
       await page.keyboard.press('Enter');
       await untilExit(page, ['C', 'SCRSEL V', '0'], ['31', 'crt', 'yes']);
-      await until(page, 'ready');
+      await untilState(page, 'ready');
 
       // an internal command after them changes nothing the note names
       await typeLine(page, 'VER');
@@ -152,7 +150,7 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
     T,
     async () => {
       const page = await openPage();
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       // every printable ASCII character, as the line's echo shows it (REM
       // takes them all, pipes and redirections too)
       await typeLine(page, 'REM ' + PRINTABLE);
@@ -203,7 +201,7 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
     T,
     async () => {
       const page = await openPage();
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       await typeLine(page, 'SCRSEL v ' + '-'.repeat(130));
       await untilBlocks(page, 1);
       const [[title, verdict, notes]] = await blocks(page);
