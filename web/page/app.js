@@ -507,9 +507,15 @@ function cannotType(characters) {
   return false;
 }
 
+// The keys of a line of the page's own at the prompt (a button's, the
+// floppy's): ESC first, which clears in place whatever stands typed there
+// (a line begun by hand, keys typed ahead while a command ran), then the
+// line and Enter.
+const ownKeys = (line) => [ESCAPE, ...keysOfText(line + '\n').keys];
+
 function runCommand(letter) {
   const line = ['SCRSEL', letter, ...state.switches].join(' ');
-  typeText(line + '\n', line);
+  typeKeys(ownKeys(line), line);
   canvas.focus();
 }
 
@@ -567,7 +573,7 @@ let floppyWork = Promise.resolve();
 // as any line does, and resolves to the lines of the echo while it runs.
 async function ownLine(text) {
   heard = [];
-  await typeKeys(keysOfText(text + '\n').keys, text, true);
+  await typeKeys(ownKeys(text), text, true);
   const lines = heard;
   heard = null;
   return lines;

@@ -146,7 +146,7 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
   );
 
   test(
-    "every printable character, ESC, Ctrl+C, STOP and a paste reach the machine as DOSBox-X's echo shows; a character it cannot take is said",
+    "every printable character, ESC, Ctrl+C, STOP and a paste reach the machine as DOSBox-X's echo shows, a button's line after a line begun by hand too; a character it cannot take is said",
     T,
     async () => {
       const page = await openPage();
@@ -168,6 +168,12 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
         await typeLine(page, 'REM kept ' + i);
         assert.equal(await newestTitle(page, 3 + i), 'REM kept ' + i);
       }
+      // a button's line clears what stands typed at the prompt first
+      await page.keyboard.type('REM half');
+      await page.click('[data-command="i"]');
+      await untilBlocks(page, 5);
+      assert.deepEqual((await blocks(page)).at(-1).slice(0, 2), ['SCRSEL i', 'agree']);
+      await untilState(page, 'ready');
 
       // a pasted text is typed line by line; one with a character the
       // machine cannot take is not typed at all, and the page says which
@@ -182,7 +188,7 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
           text,
         );
       await paste('REM "QUOTED" *.DOC _\r\nREM PROMPT $P$G\r\n');
-      await untilBlocks(page, 6);
+      await untilBlocks(page, 7);
       assert.deepEqual(
         (await blocks(page)).slice(-2).map((b) => b[0]),
         ['REM "QUOTED" *.DOC _', 'REM PROMPT $P$G'],
@@ -191,7 +197,7 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
       await page.waitForFunction(() => document.querySelector('[data-message="cannot-type"]').checkVisibility(), WAIT);
       assert.equal(await page.$eval('[data-message="cannot-type"] code', (c) => c.textContent), 'é ¥');
       await typeLine(page, 'REM after');
-      assert.equal(await newestTitle(page, 7), 'REM after', 'nothing of the refused paste was typed');
+      assert.equal(await newestTitle(page, 8), 'REM after', 'nothing of the refused paste was typed');
       await page.close();
     },
   );
