@@ -5,9 +5,11 @@
 // waiting, running, error), data-tt and data-bios (whether the running
 // machine has TT-API and the extended CRT BIOS), data-khz (the scan rate
 // the machine runs at, as EXITRC last told it; absent until it has),
-// data-monitor (the monitor chosen: crt, lcd, multi) and data-dark
-// (whether that monitor shows nothing at that scan rate: yes, no), which
-// the stylesheet follows.
+// data-monitor (the monitor chosen: crt, lcd, multi), data-dark (whether
+// that monitor shows nothing at that scan rate: yes, no), data-difference
+// (the note on where DOSBox-X is not a PC-98: rows30, raster480, none),
+// data-picture (4:3, square) and data-floppy (in, none), which the
+// stylesheet follows.
 
 import { COMMAND_LIST } from './command-list.js';
 import { DOS_FILES, emulatorFiles, progress, site } from './emulator-files.js';
