@@ -314,6 +314,7 @@ async function boot() {
     await old.exit().catch(() => {});
   }
   typing = Promise.resolve();
+  lastCommand = null;
   keysAt = 0;
   dosFiles ??= await emulatorFiles();
   const { options } = state;
@@ -473,7 +474,7 @@ async function enterCommand(machine, line, own) {
 const atPrompt = () => state.phase === 'ready' || lastCommand?.back === true;
 
 function typeKeys(keys, line = null, own = false, byHand = false) {
-  if (state.phase === 'ready') update({ typed: ![ENTER, ESCAPE].includes(keys.at(-1)) });
+  if (atPrompt()) update({ typed: ![ENTER, ESCAPE].includes(keys.at(-1)) });
   const machine = ci;
   let settled = null;
   typing = typing
