@@ -7,7 +7,8 @@
 // the machine runs at, as EXITRC last told it; absent until it has),
 // data-monitor (the monitor chosen: crt, lcd, multi), data-dark (whether
 // that monitor shows nothing at that scan rate: yes, no), data-difference
-// (the note on where DOSBox-X is not a PC-98: rows30, raster480, none),
+// (the note on where DOSBox-X is not a PC-98, on a screen that is not
+// dark: rows30, raster480, none),
 // data-picture (4:3, square) and data-floppy (in, none), which the
 // stylesheet follows.
 
@@ -122,8 +123,10 @@ function draw({ phase, mark, kept480, monitor, picture, options, switches, langu
   else shown.khz = mark.khz;
   $('#khz').textContent = mark?.khz ?? '';
   shown.monitor = monitor;
-  shown.dark = isDark({ mark, monitor }) ? 'yes' : 'no';
-  shown.difference = difference({ mark, kept480 }) ?? 'none';
+  const dark = isDark({ mark, monitor });
+  shown.dark = dark ? 'yes' : 'no';
+  // a dark screen shows no difference
+  shown.difference = (!dark && difference({ mark, kept480 })) || 'none';
   for (const button of commandButtons) button.disabled = phase !== 'ready';
   machinePanel.disabled = phase === 'loading';
   for (const radio of controls.monitors) radio.checked = radio.value === monitor;

@@ -480,6 +480,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
       ['blank', 'crt'],
       ['way-back', 'crt'],
     ]);
+    assert.equal(await shown(page, '[data-shows="rows30"]'), false, 'no note on what a dark screen would show');
 
     await page.click('#khz31');
     await untilState(page, 'ready');
