@@ -104,10 +104,14 @@ test("scripts/demo: its command line is read before pc98/'s packages are install
       recursive: true,
       filter: (f) => !/[/\\](node_modules|out)$/.test(f),
     });
-    const r = spawnSync('node', ['-e', 'require(process.argv[1]).parseArgs(["v", "-t"])', path.join(fresh, 'show.js')], {
-      encoding: 'utf8',
-      timeout: 30000,
-    });
+    const r = spawnSync(
+      'node',
+      ['-e', 'require(process.argv[1]).parseArgs(["v", "-t"])', path.join(fresh, 'show.js')],
+      {
+        encoding: 'utf8',
+        timeout: 30000,
+      },
+    );
     assert.equal(r.status, 0, r.stderr);
     assert.equal(r.stdout + r.stderr, '');
   } finally {
