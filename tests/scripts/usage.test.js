@@ -39,6 +39,7 @@ const SCRIPTS = [
   ['scripts/update-expect', ['bash', 'scripts/update-expect']],
   ['scripts/fuzz', ['bash', 'scripts/fuzz']],
   ['bench/size', ['bash', 'bench/size']],
+  ['bench/differential.js', ['node', 'bench/differential.js']],
   ['bench/test-times', ['bash', 'bench/test-times']],
   ['bench/wasm.js', ['node', 'bench/wasm.js']],
   ['e2e/run-tests.sh', ['bash', 'e2e/run-tests.sh']],
