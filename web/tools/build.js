@@ -20,6 +20,7 @@ import fs from 'fs';
 import path from 'path';
 import { fileURLToPath } from 'url';
 import fixtures from '../../pc98/fixtures.js';
+import setupLine from '../../pc98/setup-line.js';
 import { compressSite } from './compress.js';
 
 const ROOT = fileURLToPath(new URL('../..', import.meta.url));
@@ -49,12 +50,8 @@ export function machines() {
   return Object.fromEntries(
     names.sort().map((f) => {
       const state = fs.readFileSync(path.join(MACHINES, f), 'utf8');
-      const setup = state.match(/^#\s*dosbox-x:(.*)$/m);
-      if (!setup) throw new Error(path.join(MACHINES, f) + ': no "# dosbox-x:" line');
-      const items = setup[1]
-        .split(',')
-        .map((i) => i.trim())
-        .filter((i) => i !== '');
+      const items = setupLine.setupItems(state, path.join(MACHINES, f));
+      if (items === null) throw new Error(path.join(MACHINES, f) + ': no "# dosbox-x:" line');
       return [f, { items, state }];
     }),
   );
