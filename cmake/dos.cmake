@@ -22,7 +22,6 @@ set(SCRSEL_DOS_RUNTIME
   ${SCRSEL_DOS_CRT}
   ${SCRSEL_DOS_BACKEND}/intr.S
   ${SCRSEL_DOS_BACKEND}/platform.cpp
-  ${SCRSEL_DOS_BACKEND}/main.cpp
 )
 
 # Code generation for size; what each flag saves is in docs/size.md.
@@ -40,7 +39,8 @@ set(SCRSEL_DOS_CODE_FLAGS
   -fno-rerun-cse-after-loop
 )
 
-add_executable(scrsel_com ${SCRSEL_CORE_SOURCES} ${SCRSEL_DOS_RUNTIME})
+# The program's entry, beside the Linux program's and the browser build's.
+add_executable(scrsel_com ${SCRSEL_CORE_SOURCES} ${SCRSEL_DOS_RUNTIME} ${SCRSEL_DOS_SRC}/dos/main.cpp)
 set_target_properties(scrsel_com PROPERTIES OUTPUT_NAME scrsel.elf)
 # Our <string.h> comes before any other: the host's C library has no 16-bit
 # headers.

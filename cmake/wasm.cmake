@@ -1,6 +1,7 @@
 # The browser build: the core on the simulated PC-9821, with the state
-# parser and the trace writer, as one WebAssembly module (scrsel.wasm) that
-# web/page/simulator.js runs. Built with cmake/wasm-toolchain.cmake (the wasm
+# and trace formats (src/sim_formats/), as one WebAssembly module
+# (scrsel.wasm) that web/page/simulator.js runs. Built with
+# cmake/wasm-toolchain.cmake (the wasm
 # preset).
 #
 # clang has no -fexec-charset=CP932: the core's sources go through
@@ -33,8 +34,7 @@ endforeach()
 add_executable(scrsel
   ${WASM_CORE_SOURCES}
   ${SCRSEL_SIM_SOURCES}
-  ${PROJECT_SOURCE_DIR}/src/host/state.cpp
-  ${PROJECT_SOURCE_DIR}/src/host/trace.cpp
+  ${SCRSEL_SIM_FORMATS_SOURCES}
   ${PROJECT_SOURCE_DIR}/src/browser/command_tail.cpp
   ${PROJECT_SOURCE_DIR}/src/browser/main.cpp
 )

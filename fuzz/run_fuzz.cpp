@@ -21,10 +21,10 @@
 #include "front/command_list.h"
 #include "front/commands.h"
 #include "front/main.h"
-#include "host/state.h"
-#include "host/trace.h"
 #include "machine/sim/control.h"
 #include "machine/sim/machine.h"
+#include "sim_formats/state.h"
+#include "sim_formats/trace.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     CHECK(first.status == 0 || first.status == 1);
 
     SimMachine after;
-    CHECK(ParseState(UpdateState(file, first.machine), &after, &fault));
+    CHECK(ParseState(UpdateState(file, loaded, first.machine), &after, &fault));
     CHECK(Text(after) == Text(first.machine));
 
     SimMachine unchanged = m;

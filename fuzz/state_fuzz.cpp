@@ -20,8 +20,9 @@
 #include <vector>
 
 #include "check.h"
-#include "host/state.h"
 #include "host/state_file.h"
+#include "sim_formats/state.h"
+#include "sim_formats/state_room.h"
 
 namespace {
 
@@ -232,12 +233,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             return 0;
         }
         CHECK(FormatState(loaded) == FormatState(parsed));
-        CHECK(UpdateState(text, loaded) == text);
+        CHECK(UpdateState(text, parsed, loaded) == text);
 
         SimMachine changed = loaded;
         FuzzedDataProvider value_in(values.data(), values.size());
         for (size_t k : which) kChanges[k].apply(&changed, &value_in);
-        const std::string saved = UpdateState(text, changed);
+        const std::string saved = UpdateState(text, parsed, changed);
         if (FormatState(changed) == FormatState(loaded)) {
             CHECK(saved == text);
         } else if (which.size() == 1) {

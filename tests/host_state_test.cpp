@@ -8,9 +8,10 @@
 #include <functional>
 #include <sstream>
 
-#include "host/state.h"
 #include "host/state_file.h"
 #include "scratch_dir.h"
+#include "sim_formats/state.h"
+#include "sim_formats/state_room.h"
 #include "state_faults.h"
 #include "test_text.h"
 
@@ -230,7 +231,7 @@ TEST(SimState, UpdateRewritesOnlyTheValuesThatChanged) {
         SCOPED_TRACE(c.name);
         SimMachine m = Parsed(c.before);
         c.change(&m);
-        std::string after = UpdateState(c.before, m);
+        std::string after = UpdateState(c.before, Parsed(c.before), m);
         EXPECT_EQ(after, c.after);
         ExpectSameMachine(Parsed(after), m);
     }

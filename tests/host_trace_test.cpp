@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "expect.h"
-#include "host/trace.h"
+#include "sim_formats/trace.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <sstream>
 
 #include "expect.h"
-#include "host/state.h"
 #include "sim_fixture.h"
+#include "sim_formats/state.h"
 
 namespace {
 

@@ -36,16 +36,18 @@
 #include "host/same_file.h"
 #include "host/state_file.h"
 #include "host/terminal.h"
-#include "host/trace.h"
+#include "host/write_all.h"
 #include "machine/platform.h"
 #include "machine/sim/control.h"
+#include "sim_formats/fault_line.h"
+#include "sim_formats/quote.h"
+#include "sim_formats/trace.h"
 
 namespace {
 
 const char kStateVar[] = "PC98_SIM_STATE";
 const char kTraceVar[] = "PC98_SIM_TRACE";
 const char kLockWaitVar[] = "PC98_SIM_LOCK_WAIT";
-const int kSimulatorFault = 2;
 
 struct Console {
     int fd = -1;
@@ -65,18 +67,6 @@ struct Trace {
     std::string created;  // the file this run made, which it removes when it cannot start
     int error = 0;        // errno of the first line that could not be written
 } g_trace;
-
-// 0 when all of data reached fd, else the errno of the write that failed.
-int WriteAll(int fd, const char *data, size_t len) {
-    size_t done = 0;
-    while (done < len) {
-        ssize_t n = write(fd, data + done, len - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : EIO;
-        done += static_cast<size_t>(n);
-    }
-    return 0;
-}
 
 // While the state file is locked, no write may wait for a reader: a pipe
 // that nobody reads, a terminal stopped with Ctrl+S, would keep every other
@@ -168,7 +158,7 @@ void Put(Console &c, const char *bytes, size_t len) {
 
 // One line on standard error, at once (it is never buffered).
 void Report(const std::string &what, const std::string &fault) {
-    std::string line = "scrsel: " + what + ": " + fault + "\n";
+    std::string line = FaultLine(what + ": " + fault);
     Put(g_console[kStderr], line.data(), line.size());
 }
 

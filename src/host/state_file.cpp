@@ -13,20 +13,14 @@
 
 #include "host/inode_flags.h"
 #include "host/links.h"
-#include "host/state.h"
+#include "host/write_all.h"
+#include "sim_formats/state.h"
+#include "sim_formats/state_room.h"
 
 namespace {
 
-// Far more than any state file needs; keeps a mistaken path (a disk image,
-// a log) from being read whole.
-const off_t kMaxFileSize = 64 * 1024;
-
 // How long a run waits on the lock before it says so (LockWait's notice).
 const double kNoticeAfterSeconds = 1.0;
-
-std::string Where(const std::string &path, int line) {
-    return line > 0 ? path + ": line " + std::to_string(line) + ": " : path + ": ";
-}
 
 // Why a file of this kind is none of ours (the state file, its lock, its
 // temporary file); empty for a regular file.
@@ -67,27 +61,13 @@ std::string SecondsText(double seconds) {
     return buf;
 }
 
-bool FitsWithRoom(const std::string &text) {
-    return text.size() + WriteBackRoom(text) <= static_cast<size_t>(kMaxFileSize);
-}
-
-std::string TooLarge(const std::string &text) {
-    return "too large for a state file (" + std::to_string(text.size()) + " bytes, and " +
-           std::to_string(WriteBackRoom(text)) + " kept free for what a run writes back: over " +
-           std::to_string(kMaxFileSize) + ")";
-}
-
-bool WriteAll(int fd, const std::string &data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
+// Whether two stats are of one file, unchanged in between: no rename over
+// it, no change of its owner, mode or bytes.
+bool SameAsChecked(bool exists, const struct stat &now, bool existed, const struct stat &then) {
+    if (exists != existed) return false;
+    return !exists || (now.st_dev == then.st_dev && now.st_ino == then.st_ino &&
+                       now.st_ctim.tv_sec == then.st_ctim.tv_sec &&
+                       now.st_ctim.tv_nsec == then.st_ctim.tv_nsec);
 }
 
 }  // namespace
@@ -97,7 +77,7 @@ LoadResult LoadStateFile(const std::string &path, SimMachine *m, std::string *te
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return LoadResult::kMissing;
-        *error = Where(path, 0) + strerror(errno);
+        *error = path + ": " + strerror(errno);
         return LoadResult::kFailed;
     }
     std::string fault, bytes;
@@ -106,8 +86,8 @@ LoadResult LoadStateFile(const std::string &path, SimMachine *m, std::string *te
         fault = strerror(errno);
     } else if (!NotAStateFile(st).empty()) {
         fault = NotAStateFile(st);
-    } else if (st.st_size > kMaxFileSize) {
-        fault = "too large for a state file (" + std::to_string(st.st_size) + " bytes)";
+    } else if (static_cast<size_t>(st.st_size) > kMaxStateBytes) {
+        fault = TooLargeText(static_cast<size_t>(st.st_size));
     } else {
         char buf[4096];
         for (;;) {
@@ -119,29 +99,22 @@ LoadResult LoadStateFile(const std::string &path, SimMachine *m, std::string *te
             }
             if (n == 0) break;
             bytes.append(buf, static_cast<size_t>(n));
-            if (bytes.size() > static_cast<size_t>(kMaxFileSize)) {
+            if (bytes.size() > kMaxStateBytes) {
                 fault = "too large for a state file";
                 break;
             }
         }
     }
     close(fd);
-    if (!fault.empty()) {
-        *error = Where(path, 0) + fault;
-        return LoadResult::kFailed;
-    }
-
     StateFault parse_fault;
     SimMachine loaded;  // into *m only once the size is checked too
-    if (!ParseState(bytes, &loaded, &parse_fault)) {
-        *error = Where(path, parse_fault.line) + parse_fault.what;
-        return LoadResult::kFailed;
-    }
+    if (fault.empty() && !ParseState(bytes, &loaded, &parse_fault)) fault = FaultText(parse_fault);
     // Refused now, before the run, rather than saved as a file that the
     // next load refuses: the limit holds for the file and what a run may
     // add to it, so that it holds for every file written back from it too.
-    if (!FitsWithRoom(bytes)) {
-        *error = Where(path, 0) + TooLarge(bytes);
+    if (fault.empty()) FitsWithRoom(bytes, &fault);
+    if (!fault.empty()) {
+        *error = path + ": " + fault;
         return LoadResult::kFailed;
     }
     *m = loaded;
@@ -153,21 +126,30 @@ StateFile::StateFile(const std::string &path) : path_(path) {}
 
 StateFile::~StateFile() { Unlock(); }
 
+// Each fault below is said without the file's name; the public calls add it.
 bool StateFile::Check(std::string *error) {
+    std::string fault;
+    checked_ = CheckFile(&fault);
+    if (!checked_) *error = path_ + ": " + fault;
+    return checked_;
+}
+
+bool StateFile::CheckFile(std::string *fault) {
     int err = 0;
     if (!FollowLinks(path_, &target_, &err)) {
-        *error = Where(path_, 0) + strerror(err);
+        *fault = strerror(err);
         return false;
     }
     struct stat st;
-    bool exists = lstat(target_.c_str(), &st) == 0;  // no link: FollowLinks
-    if (exists && !NotAStateFile(st).empty()) {
-        *error = Where(path_, 0) + NotAStateFile(st);
+    existed_ = lstat(target_.c_str(), &st) == 0;  // no link: FollowLinks
+    if (existed_ && !NotAStateFile(st).empty()) {
+        *fault = NotAStateFile(st);
         return false;
     }
-    const char *const kHow = exists ? "cannot be written back: " : "cannot be created: ";
-    if (!exists && !target_.empty() && target_.back() == '/') {  // names a folder that is not there
-        *error = Where(path_, 0) + kHow + strerror(EISDIR);
+    const std::string how = existed_ ? "cannot be written back: " : "cannot be created: ";
+    if (!existed_ && !target_.empty() &&
+        target_.back() == '/') {  // names a folder that is not there
+        *fault = how + strerror(EISDIR);
         return false;
     }
 
@@ -182,15 +164,15 @@ bool StateFile::Check(std::string *error) {
     else if ((err = WriteDenied(folder, folder_st, W_OK | X_OK)) == 0)
         err = InodeFlagsDeny(folder);
     if (err != 0) {
-        *error = Where(path_, 0) + kHow + folder + ": " + strerror(err);
+        *fault = how + folder + ": " + strerror(err);
         return false;
     }
-    if (exists) {
+    if (existed_) {
         if ((err = WriteDenied(target_, st, W_OK)) == 0 &&
             (err = ReplaceDenied(folder_st, st)) == 0)
             err = InodeFlagsDeny(target_);
         if (err != 0) {
-            *error = Where(path_, 0) + kHow + strerror(err);
+            *fault = how + strerror(err);
             return false;
         }
         stat_ = st;
@@ -201,7 +183,7 @@ bool StateFile::Check(std::string *error) {
     const std::string lock = LockPath();
     struct stat lock_st;
     if (lstat(lock.c_str(), &lock_st) == 0 && !NotAStateFile(lock_st).empty()) {
-        *error = Where(path_, 0) + "cannot lock: " + lock + ": " + NotAStateFile(lock_st);
+        *fault = "cannot lock: " + lock + ": " + NotAStateFile(lock_st);
         return false;
     }
     // Save first removes the temporary file that an interrupted save left,
@@ -210,12 +192,12 @@ bool StateFile::Check(std::string *error) {
     const std::string temp = TempPath();
     struct stat temp_st;
     if (lstat(temp.c_str(), &temp_st) == 0) {
-        std::string fault = NotAStateFile(temp_st);
-        if (fault.empty() &&
+        *fault = NotAStateFile(temp_st);
+        if (fault->empty() &&
             ((err = ReplaceDenied(folder_st, temp_st)) != 0 || (err = InodeFlagsDeny(temp)) != 0))
-            fault = strerror(err);
-        if (!fault.empty()) {
-            *error = Where(path_, 0) + kHow + temp + ": " + fault;
+            *fault = strerror(err);
+        if (!fault->empty()) {
+            *fault = how + temp + ": " + *fault;
             return false;
         }
     }
@@ -223,37 +205,55 @@ bool StateFile::Check(std::string *error) {
 }
 
 bool StateFile::Open(SimMachine *m, std::string *error, const LockWait &wait) {
-    if (!Check(error)) return false;
-    if (!Lock(wait, error)) return false;
+    if (!checked_ && !Check(error)) return false;
+    std::string fault;
+    if (!Lock(wait, &fault)) {
+        *error = path_ + ": " + fault;
+        return false;
+    }
 
-    // Under the lock: the file as the run before this one left it, checked
-    // again as it is now.
+    // Under the lock: the file as the run before this one left it. One
+    // that the run before replaced, or that was changed while this run
+    // waited, is checked again as it is now.
+    struct stat st;
+    bool exists = lstat(target_.c_str(), &st) == 0;
+    if (!SameAsChecked(exists, st, existed_, stat_) && !Check(error)) {
+        Unlock();
+        return false;
+    }
     SimMachine loaded = *m;
     LoadResult result = LoadStateFile(path_, &loaded, &text_, error);
-    if (result == LoadResult::kFailed || !Check(error)) {
+    if (result == LoadResult::kFailed) {
         Unlock();
         return false;
     }
     exists_ = result == LoadResult::kLoaded;
+    loaded_ = loaded;
     *m = loaded;
     return true;
 }
 
 bool StateFile::Save(const SimMachine &m, std::string *error, void (*before_rename)()) {
-    std::string text = exists_ ? UpdateState(text_, m) : FormatState(m);
+    std::string fault;
+    if (Write(m, &fault, before_rename)) return true;
+    *error = path_ + ": " + fault;
+    return false;
+}
+
+bool StateFile::Write(const SimMachine &m, std::string *fault, void (*before_rename)()) {
+    std::string text = exists_ ? UpdateState(text_, loaded_, m) : FormatState(m);
     if (exists_ && text == text_) return true;  // nothing changed: leave the file be
 
     // Nothing that the next load would refuse is written: not a value the
-    // format has no word for, nor a list longer than the room kept for it.
-    SimMachine check;
-    StateFault fault;
-    if (!ParseState(text, &check, &fault)) {
-        *error = Where(path_, 0) + "cannot write: the machine's line " +
-                 std::to_string(fault.line) + " would not load again: " + fault.what;
+    // format has no word for, nor a list longer than the room kept for it
+    // when that makes the file too large.
+    std::string what;
+    if (!Writable(m, &what)) {
+        *fault = "cannot write: the machine would not load again: " + what;
         return false;
     }
-    if (!FitsWithRoom(text)) {
-        *error = Where(path_, 0) + "cannot write: " + TooLarge(text);
+    if (!WithinKeptRoom(m) && !FitsWithRoom(text, &what)) {
+        *fault = "cannot write: " + what;
         return false;
     }
 
@@ -261,12 +261,12 @@ bool StateFile::Save(const SimMachine &m, std::string *error, void (*before_rena
     // is the next save's to replace, so there is never more than one.
     const std::string temp = TempPath();
     if (unlink(temp.c_str()) != 0 && errno != ENOENT) {
-        *error = Where(path_, 0) + "cannot write: " + temp + ": " + strerror(errno);
+        *fault = "cannot write: " + temp + ": " + strerror(errno);
         return false;
     }
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        *error = Where(path_, 0) + "cannot write: " + temp + ": " + strerror(errno);
+        *fault = "cannot write: " + temp + ": " + strerror(errno);
         return false;
     }
 
@@ -285,20 +285,16 @@ bool StateFile::Save(const SimMachine &m, std::string *error, void (*before_rena
         mode = 0666 & ~mask;
     }
     // After fchown, which may clear the set-user-ID and set-group-ID bits.
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
-    int err = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok) {
+    int err = fchmod(fd, mode) != 0 ? errno : WriteAll(fd, text.data(), text.size());
+    if (err == 0 && fsync(fd) != 0) err = errno;
+    if (close(fd) != 0 && err == 0) err = errno;
+    if (err == 0) {
         if (before_rename != nullptr) before_rename();
-        ok = rename(temp.c_str(), target_.c_str()) == 0;
-        err = errno;
+        if (rename(temp.c_str(), target_.c_str()) != 0) err = errno;
     }
-    if (!ok) {
+    if (err != 0) {
         unlink(temp.c_str());
-        *error = Where(path_, 0) + "cannot write: " + strerror(err);
+        *fault = std::string("cannot write: ") + strerror(err);
         return false;
     }
     // The rename itself should outlast a power failure too.
@@ -308,6 +304,7 @@ bool StateFile::Save(const SimMachine &m, std::string *error, void (*before_rena
         close(dir);
     }
     text_ = text;
+    loaded_ = m;
     exists_ = true;
     return true;
 }
@@ -316,7 +313,7 @@ bool StateFile::Save(const SimMachine &m, std::string *error, void (*before_rena
 // replaces. The last run out removes it; a run that finds the file it
 // waited on gone takes the next one, so that no two runs hold two locks.
 // A run that waits says so once, and gives up when its limit passes.
-bool StateFile::Lock(const LockWait &wait, std::string *error) {
+bool StateFile::Lock(const LockWait &wait, std::string *fault) {
     const std::string lock = LockPath();
     struct timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
@@ -328,39 +325,38 @@ bool StateFile::Lock(const LockWait &wait, std::string *error) {
         int fd = open(lock.c_str(),
                       O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0666);
         if (fd < 0) {
-            *error = Where(path_, 0) + "cannot lock: " + lock + ": " + strerror(errno);
+            *fault = "cannot lock: " + lock + ": " + strerror(errno);
             return false;
         }
         struct stat st;
-        std::string fault = fstat(fd, &st) != 0 ? strerror(errno) : NotAStateFile(st);
-        if (!fault.empty()) {
-            *error = Where(path_, 0) + "cannot lock: " + lock + ": " + fault;
-            close(fd);
-            return false;
-        }
+        *fault = fstat(fd, &st) != 0 ? strerror(errno) : NotAStateFile(st);
         for (;;) {
+            if (!fault->empty()) break;
             if (flock(fd, LOCK_EX | LOCK_NB) == 0) break;
             if (errno == EINTR) continue;
             if (errno != EWOULDBLOCK) {
-                *error = Where(path_, 0) + "cannot lock: " + lock + ": " + strerror(errno);
-                close(fd);
-                return false;
+                *fault = strerror(errno);
+                break;
             }
             double waited = Seconds(start);
             if (!told && waited >= kNoticeAfterSeconds) {
                 told = true;
-                if (wait.notice != nullptr)
-                    wait.notice(Where(path_, 0) + "another run holds it; waiting");
+                if (wait.notice != nullptr) wait.notice(path_ + ": another run holds it; waiting");
             }
             if (wait.limit >= 0 && waited >= wait.limit) {
-                *error = Where(path_, 0) + "another run still holds it after " +
-                         SecondsText(wait.limit) + " s of waiting";
                 close(fd);
+                *fault =
+                    "another run still holds it after " + SecondsText(wait.limit) + " s of waiting";
                 return false;
             }
             struct timespec pause = {0, pause_ns};
             nanosleep(&pause, nullptr);
             if (pause_ns < 50000000) pause_ns *= 2;
+        }
+        if (!fault->empty()) {
+            close(fd);
+            *fault = "cannot lock: " + lock + ": " + *fault;
+            return false;
         }
         struct stat held, now;
         if (fstat(fd, &held) == 0 && stat(lock.c_str(), &now) == 0 && held.st_dev == now.st_dev &&

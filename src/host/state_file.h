@@ -16,7 +16,7 @@ enum class LoadResult { kLoaded, kMissing, kFailed };
 // kMissing when no such file exists, *m untouched. kFailed sets *error to
 // one line: the file, the line number when there is one, the fault. A file
 // is too large when it and the room that writing a machine back into it may
-// take (state.h's WriteBackRoom) come to more than 64 KiB.
+// take come to more than kMaxStateBytes (sim_formats/state_room.h).
 LoadResult LoadStateFile(const std::string &path, SimMachine *m, std::string *text,
                          std::string *error);
 
@@ -45,10 +45,11 @@ class StateFile {
     // may remove. Also follows the links, for Target.
     bool Check(std::string *error);
 
-    // Check, then waits for the runs before this one on the same file (as
-    // wait says), then loads it into *m (a missing file leaves *m alone:
-    // the default machine) and checks again, under the lock. Fails, with
-    // one line in *error and nothing written, when a check fails, the wait
+    // Check, unless it was done, then waits for the runs before this one on
+    // the same file (as wait says), then, under the lock, checks again a
+    // file that was replaced or changed since, and loads it into *m (a
+    // missing file leaves *m alone: the default machine). Fails, with one
+    // line in *error and nothing written, when a check fails, the wait
     // passes its limit, or the file cannot be loaded.
     bool Open(SimMachine *m, std::string *error, const LockWait &wait = LockWait());
 
@@ -62,7 +63,7 @@ class StateFile {
     bool IsNew() const { return !exists_; }
 
     // Writes m back: the values that changed, into the text the file had
-    // (state.h's UpdateState); a missing file is created from FormatState.
+    // (UpdateState); a missing file is created from FormatState.
     // The text goes to FILE.tmp, is synced, takes the old file's owner,
     // group and mode, and is renamed over FILE, so FILE always holds the
     // old machine or the new one in full. A FILE reached through symbolic
@@ -72,14 +73,20 @@ class StateFile {
     bool Save(const SimMachine &m, std::string *error, void (*before_rename)() = nullptr);
 
   private:
-    bool Lock(const LockWait &wait, std::string *error);
+    // Check, Save and Lock: the fault in *fault without the file's name.
+    bool CheckFile(std::string *fault);
+    bool Write(const SimMachine &m, std::string *fault, void (*before_rename)());
+    bool Lock(const LockWait &wait, std::string *fault);
     void Unlock();
 
     std::string path_;    // as the user gave it, for messages
     std::string target_;  // the file itself, links followed
-    std::string text_;    // what it held when loaded
-    bool exists_ = false;
-    struct stat stat_ = {};
+    bool checked_ = false;
+    bool existed_ = false;   // when checked
+    struct stat stat_ = {};  // when checked, of a file that existed
+    std::string text_;       // what it held when loaded
+    SimMachine loaded_;      // the machine text_ holds
+    bool exists_ = false;    // when loaded
     int lock_fd_ = -1;
 };
 

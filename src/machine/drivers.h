@@ -19,4 +19,8 @@ void SetTTline30();
 // The key that every TT-API call carries in BX.
 const unsigned short kTtApiKey = 0x5454;
 
+// The text of 30BIOS's detection query, which a resident 30BIOS changes in
+// the caller's buffer.
+const char kBios30DetectText[] = "30BIOS_EXIST=0";
+
 #endif

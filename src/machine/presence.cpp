@@ -5,15 +5,11 @@
 #include "machine/drivers.h"
 #include "machine/platform.h"
 
-namespace {
-const char kDetectText[] = "30BIOS_EXIST=0";
-}
-
 int isExist30bios() {
     // 30BIOS shows itself by changing this text in our buffer; every other
     // handler of INT 18h leaves it alone.
-    char ChkStr[sizeof kDetectText];
-    for (unsigned i = 0; i < sizeof ChkStr; ++i) ChkStr[i] = kDetectText[i];
+    char ChkStr[sizeof kBios30DetectText];
+    for (unsigned i = 0; i < sizeof ChkStr; ++i) ChkStr[i] = kBios30DetectText[i];
     FARPTR ptrChkStr = FarAddr(ChkStr);
     ClearRegs();
     g_reg.r_es = FP_SEG(ptrChkStr);
@@ -21,7 +17,7 @@ int isExist30bios() {
     g_reg.r_bx = 0xC0A3;
     g_reg.r_ax = 0x0B00;
     Int18();
-    return strcmp(ChkStr, kDetectText) != 0;
+    return strcmp(ChkStr, kBios30DetectText) != 0;
 }
 
 int isExistTT() {

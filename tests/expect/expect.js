@@ -8,6 +8,7 @@
 const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
+const { setupItems } = require('../../pc98/setup-line.js');
 
 const DIR = __dirname;
 
@@ -73,17 +74,11 @@ function reportMachines() {
     });
 }
 
-// "# dosbox-x: ITEM, ITEM, ..." of a state text: ITEM is "egc=false",
-// "khz31" or a stand-in's command line. One such line at most.
+// The setup that a state text's "# dosbox-x:" line gives (pc98/setup-line.js),
+// or null without the line.
 function dosboxSetup(stateText, label) {
-  const found = stateText.split('\n').filter((l) => /^#\s*dosbox-x:/.test(l));
-  if (found.length === 0) return null;
-  if (found.length > 1) throw new Error(label + ': more than one "# dosbox-x:" line');
-  const items = found[0]
-    .replace(/^#\s*dosbox-x:/, '')
-    .split(',')
-    .map((i) => i.trim())
-    .filter((i) => i !== '');
+  const items = setupItems(stateText, label);
+  if (items === null) return null;
   const setup = { egc: true, khz31: false, standIns: [] };
   for (const item of items) {
     if (item === 'egc=false') setup.egc = false;

@@ -39,6 +39,7 @@ const SCRIPTS = [
   ['scripts/update-expect', ['bash', 'scripts/update-expect']],
   ['scripts/fuzz', ['bash', 'scripts/fuzz']],
   ['bench/size', ['bash', 'bench/size']],
+  ['bench/differential.js', ['node', 'bench/differential.js']],
   ['bench/test-times', ['bash', 'bench/test-times']],
   ['bench/wasm.js', ['node', 'bench/wasm.js']],
   ['e2e/run-tests.sh', ['bash', 'e2e/run-tests.sh']],
@@ -94,3 +95,27 @@ for (const [name, line] of SCRIPTS) {
     assert.equal(bad.calls, '', 'a usage error runs nothing');
   });
 }
+
+// scripts/demo reads its command line before it installs pc98/'s npm
+// packages: on a fresh clone the reading must not need them.
+test("scripts/demo: its command line is read before pc98/'s packages are installed", () => {
+  const fresh = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-pc98-'));
+  try {
+    fs.cpSync(path.join(ROOT, 'pc98'), fresh, {
+      recursive: true,
+      filter: (f) => !/[/\\](node_modules|out)$/.test(f),
+    });
+    const r = spawnSync(
+      'node',
+      ['-e', 'require(process.argv[1]).parseArgs(["v", "-t"])', path.join(fresh, 'show.js')],
+      {
+        encoding: 'utf8',
+        timeout: 30000,
+      },
+    );
+    assert.equal(r.status, 0, r.stderr);
+    assert.equal(r.stdout + r.stderr, '');
+  } finally {
+    fs.rmSync(fresh, { recursive: true, force: true });
+  }
+});

@@ -1,12 +1,14 @@
 // The trace panel: what SCRSEL did to the simulated machine, one line per
 // operation in the trace's own format (docs/simulator.md, "Trace"), each
 // with a short gloss in Japanese and in English, a block per command line.
-// The texts SCRSEL wrote are decoded from CP932, so the Japanese reads as
-// Japanese. Every gloss comes from GLOSSES below.
+// The operations come as data, as a run of the simulator gives them (its
+// ops: src/sim_formats/json.h), each with its trace line. The texts SCRSEL
+// wrote are decoded from CP932, so the Japanese reads as Japanese. Every
+// gloss comes from GLOSSES below.
 //
 // A module of the page and of its tests under Node.
 //
-//   traceBlock(command, trace)   one command line's block: { command, ops:
+//   traceBlock(command, ops)     one command line's block: { command, ops:
 //                                [{ line, head, gloss: { ja, en } }] }
 //   blockText(block, lang)       the block as plain text, for the clipboard
 //   renderTracePanel(document, container, blocks, language)
@@ -25,23 +27,12 @@ import { LANGUAGES, inBoth, inLanguage } from './languages.js';
 const hex = (n, width = 2) => n.toString(16).toUpperCase().padStart(width, '0') + 'h';
 const both = (ja, en) => ({ ja, en });
 
-// A quoted trace string ("\x1b[2J") as its bytes.
-function unquote(quoted) {
-  const bytes = [];
-  for (let i = 0; i < quoted.length; i++) {
-    if (quoted[i] !== '\\') bytes.push(quoted.charCodeAt(i));
-    else if (quoted[i + 1] === 'x') bytes.push(parseInt(quoted.substr((i += 3) - 1, 2), 16));
-    else bytes.push(quoted.charCodeAt(++i));
-  }
-  return Uint8Array.from(bytes);
-}
-
 const CLEAR = '\x1b[2J';
 // Console bytes as readable text: CP932 decoded, a line end as ↵, the
 // clear-screen sequence named, other control bytes as \xNN.
 function readable(bytes, clearWord) {
   return new TextDecoder('shift_jis')
-    .decode(bytes)
+    .decode(Uint8Array.from(bytes))
     .split(CLEAR)
     .map((part) =>
       part
@@ -49,43 +40,6 @@ function readable(bytes, clearWord) {
         .replace(/[\x00-\x1f\x7f]/g, (c) => '\\x' + c.charCodeAt(0).toString(16).padStart(2, '0')),
     )
     .join(clearWord);
-}
-
-// One trace line as an operation: its kind and numbers, or null.
-const QUOTED = '"((?:[^"\\\\]|\\\\.)*)"';
-const REGS = 'ax=(\\w{4}) bx=(\\w{4}) cx=(\\w{4}) dx=(\\w{4})';
-const FORMS = [
-  [
-    'int',
-    new RegExp('^int (\\w{2}) ' + REGS + '(?: buf=' + QUOTED + ')? -> ' + REGS + '(?: buf=' + QUOTED + ')?$'),
-    (m) => ({
-      number: m[1],
-      ax: m[2],
-      bx: m[3],
-      cx: m[4],
-      dx: m[5],
-      bufIn: m[6],
-      out: { ax: m[7], bx: m[8], cx: m[9], dx: m[10] },
-      bufOut: m[11],
-    }),
-  ],
-  ['peekb', /^peekb (\w{4}):(\w{4}) -> (\w{2})$/, (m) => ({ seg: m[1], off: m[2], value: m[3] })],
-  ['pokeb', /^pokeb (\w{4}):(\w{4}) <- (\w{2})$/, (m) => ({ seg: m[1], off: m[2], value: m[3] })],
-  ['outp', /^outp (\w{2}) <- (\w{2})$/, (m) => ({ port: m[1], value: m[2] })],
-  ['write', new RegExp('^write (\\d) ' + QUOTED + '$'), (m) => ({ handle: +m[1], bytes: unquote(m[2]) })],
-];
-const NUMBERS = /^(number|ax|bx|cx|dx|seg|off|value|port)$/;
-function parse(line) {
-  for (const [kind, form, fields] of FORMS) {
-    const m = form.exec(line);
-    if (!m) continue;
-    const op = { kind, ...fields(m) };
-    for (const regs of [op, op.out]) {
-      if (regs) for (const k of Object.keys(regs)) if (NUMBERS.test(k)) regs[k] = parseInt(regs[k], 16);
-    }
-    return op;
-  }
-  return null;
 }
 
 const ah = (word) => word >> 8;
@@ -108,7 +62,7 @@ const scan = (al_) => SCAN[al_] || 'AL=' + hex(al_);
 // not zero; a zero byte leaves that to the other byte (`other`).
 const biosByte = (v, ja, en, other) =>
   v
-    ? both(ja + ': 0 でない（拡張 CRT-BIOS がある）', en + ': nonzero, so the extended CRT BIOS is there')
+    ? both(ja + ': 0 以外（拡張 CRT-BIOS がある）', en + ': nonzero, so the extended CRT BIOS is there')
     : both(
         ja + ': 0（拡張 CRT-BIOS の有無は ' + other + ' のバイトで決まる）',
         en + ': zero, so the byte at ' + other + ' decides whether the extended CRT BIOS is there',
@@ -189,7 +143,7 @@ export const GLOSSES = [
     kind: 'int',
     when: (o) => o.number === 0x18 && o.ax === 0x0b00 && o.bx === 0xc0a3,
     say: (o) =>
-      o.bufIn !== o.bufOut
+      String(o.bufIn) !== String(o.bufOut)
         ? both(
             '30BIOS の存在確認: 検出文字列が変わった: 常駐している',
             'is 30BIOS there? yes: it changed the detection text',
@@ -272,22 +226,22 @@ export const GLOSSES = [
   },
   {
     kind: 'outp',
-    when: (o) => o.port === 0x6a && o.value === 0x07,
+    when: (o) => o.number === 0x6a && o.value === 0x07,
     say: () => both('モード変更を許可', 'allow the extended mode changes'),
   },
   {
     kind: 'outp',
-    when: (o) => o.port === 0x6a && o.value === 0x20,
+    when: (o) => o.number === 0x6a && o.value === 0x20,
     say: () => both('256 色モードを解除', '256-colour mode off'),
   },
   {
     kind: 'outp',
-    when: (o) => o.port === 0x6a && o.value === 0x68,
+    when: (o) => o.number === 0x6a && o.value === 0x68,
     say: () => both('VRAM 境界を 128KB に', 'VRAM boundary at 128 KB'),
   },
   {
     kind: 'outp',
-    when: (o) => o.port === 0x6a && o.value === 0x06,
+    when: (o) => o.number === 0x6a && o.value === 0x06,
     say: () => both('モード変更を再び禁止', 'lock the mode changes again'),
   },
   {
@@ -315,9 +269,9 @@ function head(op) {
     case 'pokeb':
       return hex(op.seg, 4).slice(0, -1) + ':' + hex(op.off, 4) + ' ← ' + hex(op.value);
     case 'outp':
-      return 'port ' + hex(op.port) + ' ← ' + hex(op.value);
+      return 'port ' + hex(op.number) + ' ← ' + hex(op.value);
     case 'write':
-      return op.handle === 2 ? 'stderr' : 'stdout';
+      return op.number === 2 ? 'stderr' : 'stdout';
   }
   return '';
 }
@@ -327,15 +281,8 @@ function gloss(op) {
   return entry ? entry.say(op) : both('', '');
 }
 
-export function traceBlock(command, trace) {
-  const ops = trace
-    .split('\n')
-    .filter((line) => line !== '')
-    .map((line) => {
-      const op = parse(line);
-      return op ? { line, head: head(op), gloss: gloss(op) } : { line, head: '', gloss: both('', '') };
-    });
-  return { command, ops };
+export function traceBlock(command, ops) {
+  return { command, ops: ops.map((op) => ({ line: op.line, head: head(op), gloss: gloss(op) })) };
 }
 
 const glossLine = (op, lang) => [op.head, op.gloss[lang]].filter((s) => s !== '').join(': ');

@@ -8,12 +8,15 @@
 //
 //   setupItems(settings)        the machine panel's options as the items of
 //                               a state file's "# dosbox-x:" line
-//   machineFor(files, items)    the state text of that machine
+//   describeMachines(sim, files)
+//                               machines.json's machines as data
+//   machineFor(machines, items) the state text of that machine
 //   commandOf(line)             what a command line at the prompt runs
 //   changesMachine(line)        whether an untraced line may change what the
 //                               simulated machine would hold
-//   simulatedMark(machine, status)
-//                               the simulated machine as EXITRC reports one
+//   simulatedMark(facts, status)
+//                               the simulated machine (a run's facts,
+//                               simulator.js) as EXITRC reports one
 //   compareMarks(dosbox, sim)   the fields that differ
 //   startTraceSync(document, { language, site })
 //                               the page's panel: restart, ready, echoed,
@@ -31,68 +34,49 @@ export function setupItems({ egc, khz31, drivers }) {
   return [...(egc ? [] : ['egc=false']), ...(khz31 ? ['khz31'] : []), ...drivers];
 }
 
-function itemsOf(text) {
-  const line = text.split('\n').find((l) => /^#\s*dosbox-x:/.test(l));
-  if (line === undefined) return null;
-  return line
-    .replace(/^#\s*dosbox-x:/, '')
-    .split(',')
-    .map((i) => i.trim())
-    .filter((i) => i !== '');
-}
-
-// key = value lines as [key, the line], comments and blank lines left out.
-function keyLines(text) {
-  return text
-    .split('\n')
-    .map((l) => l.replace(/#.*/, '').trim())
-    .filter((l) => l !== '')
-    .map((l) => [l.split('=')[0].trim(), l]);
+// files: machines.json, { name: { items, state } }: the machines that
+// DOSBox-X boots, each with the items of its setup and its state text.
+// The same with the keys and values of each state as the simulator reads
+// them: { name: { items, state, keys } }.
+export function describeMachines(sim, files) {
+  return Object.fromEntries(
+    Object.entries(files).map(([name, m]) => [name, { ...m, keys: sim.describe(m.state).keys }]),
+  );
 }
 
 const sameItems = (a, b) => a.length === b.length && a.every((i) => b.includes(i));
 
-// files: { name: state text } of the expected reports' machines. The
-// machine whose "# dosbox-x:" line names just these items; else the
-// booted machine's with the keys that each item's own machine sets
-// otherwise (each item is one thing DOSBox-X does, so their keys never
-// meet; two items that set one key differently are refused).
-export function machineFor(files, items) {
-  const machines = Object.entries(files)
-    .map(([name, text]) => ({ name, text, items: itemsOf(text) }))
-    .filter((m) => m.items !== null);
-  const exact = machines.find((m) => sameItems(m.items, items));
-  if (exact) return exact.text;
-  const booted = machines.find((m) => m.items.length === 0);
+// machines: as describeMachines gives them. The machine whose setup is
+// just these items; else the booted machine's with the keys that each
+// item's own machine sets otherwise (each item is one thing DOSBox-X
+// does, so their keys never meet; two items that set one key differently
+// are refused), every key in a line.
+export function machineFor(machines, items) {
+  const all = Object.values(machines);
+  const exact = all.find((m) => sameItems(m.items, items));
+  if (exact) return exact.state;
+  const booted = all.find((m) => m.items.length === 0);
   if (!booted) throw new Error('no machine for DOSBox-X as booted');
-  const base = new Map(keyLines(booted.text));
-  const set = new Map();
+  const set = {};
   for (const item of items) {
-    const own = machines.find((m) => sameItems(m.items, [item]));
+    const own = all.find((m) => sameItems(m.items, [item]));
     if (!own) throw new Error('no machine for ' + item + ' alone');
-    for (const [key, line] of keyLines(own.text)) {
-      if (base.get(key) === line) continue;
-      if (set.has(key) && set.get(key) !== line)
-        throw new Error(item + ': ' + line + ', but another item has ' + set.get(key));
-      set.set(key, line);
+    for (const [key, value] of Object.entries(own.keys)) {
+      if (booted.keys[key] === value) continue;
+      if (key in set && set[key] !== value)
+        throw new Error(item + ': ' + key + ' = ' + value + ', but another item has ' + set[key]);
+      set[key] = value;
     }
   }
-  for (const [key, line] of set) base.set(key, line);
-  return '# DOSBox-X with ' + items.join(', ') + '\n' + [...base.values()].join('\n') + '\n';
+  const keys = Object.entries({ ...booted.keys, ...set });
+  return '# DOSBox-X with ' + items.join(', ') + '\n' + keys.map(([key, value]) => key + ' = ' + value + '\n').join('');
 }
 
 // The simulated machine as EXITRC's mark tells DOSBox-X's (pc98/README.md):
-// the scan rate, the mode byte (none when the CRT BIOS does not answer,
-// as without both work-area bytes) and 0060:0112h + 1.
-export function simulatedMark(machine, status) {
-  const key = Object.fromEntries(keyLines(machine).map(([k, line]) => [k, line.split('=')[1].trim().toLowerCase()]));
-  const byte = (k) => parseInt(key[k], 16);
-  return {
-    status,
-    khz: key['crt.scan'] === '0c' ? 31 : 24,
-    mode: byte('bios.045c') || byte('bios.0458') ? byte('crt.mode') : null,
-    lines: byte('dos.0112') + 1,
-  };
+// the scan rate, the mode byte (none when the CRT BIOS does not answer)
+// and 0060:0112h + 1, as the facts of a run give them.
+export function simulatedMark(facts, status) {
+  return { status, khz: facts.khz, mode: facts.mode, lines: facts.lines };
 }
 
 const FIELDS = ['status', 'khz', 'mode', 'lines'];
@@ -144,7 +128,7 @@ export function startTraceSync(document, { language, site = (name) => name }) {
   const load = () =>
     (loaded ??= {
       simulator: loadSimulator(fetch(site('scrsel.wasm'))),
-      machines: fetch(site('machines.json')).then((r) =>
+      files: fetch(site('machines.json')).then((r) =>
         r.ok ? r.json() : Promise.reject(new Error('machines.json: HTTP ' + r.status)),
       ),
     });
@@ -202,17 +186,17 @@ export function startTraceSync(document, { language, site = (name) => name }) {
       const mine = generation;
       queue = queue.then(async () => {
         try {
-          const { simulator, machines } = load();
-          machine ??= machines.then((files) => machineFor(files, items));
+          const { simulator, files } = load();
+          machine ??= Promise.all([simulator, files]).then(([sim, f]) => machineFor(describeMachines(sim, f), items));
           const [sim, state] = await Promise.all([simulator, machine]);
           if (mine !== generation) return;
           const run = sim.run(state, line.tail);
           // refused by the simulator (its state text): nothing ran there
-          if (run.machine === '') throw new Error(new TextDecoder().decode(run.stderr).trim());
+          if (run.facts === null) throw new Error(new TextDecoder().decode(run.stderr).trim());
           machine = Promise.resolve(run.state);
           block.args = sim.split(line.tail);
-          block.ops = traceBlock(line.line, run.trace).ops;
-          block.sim = simulatedMark(run.machine, run.status);
+          block.ops = traceBlock(line.line, run.ops).ops;
+          block.sim = simulatedMark(run.facts, run.status);
           block.pending = false;
           judge(block);
         } catch (err) {

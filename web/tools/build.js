@@ -5,8 +5,8 @@
 // program's command list (command-list.js, for commands.js, from the
 // commands.json that the DOS build writes beside SCRSEL.COM), the simulator
 // (build/wasm/scrsel.wasm, its glue and the trace panel) with the machines
-// that DOSBox-X boots (machines.json: { "NAME.state": its text }, from
-// profiles/dosbox-x/), and the compressed copies of the large files
+// that DOSBox-X boots (machines.json: { "NAME.state": { items, state } },
+// from profiles/dosbox-x/), and the compressed copies of the large files
 // (compress.js). Every file but the page's own is named by its contents'
 // hash (NAME.HASH.EXT), which a browser may keep for good (serve.js);
 // files.js tells the page those names, and index.html gets them where it
@@ -20,6 +20,7 @@ import fs from 'fs';
 import path from 'path';
 import { fileURLToPath } from 'url';
 import fixtures from '../../pc98/fixtures.js';
+import setupLine from '../../pc98/setup-line.js';
 import { compressSite } from './compress.js';
 
 const ROOT = fileURLToPath(new URL('../..', import.meta.url));
@@ -40,12 +41,20 @@ const HASH_DIGITS = 16;
 const WASM = process.env.SCRSEL_WASM || path.join(ROOT, 'build', 'wasm', 'scrsel.wasm');
 
 // The machines of DOSBox-X's set-ups, from which the page's simulated
-// machine starts (web/page/trace-sync.js).
+// machine starts (web/page/trace-sync.js): each one's state text and the
+// items of its set-up, from its "# dosbox-x:" line (tests/expect/README.md),
+// so that the page reads no state text.
 const MACHINES = path.join(ROOT, 'profiles', 'dosbox-x');
-function machines() {
+export function machines() {
   const names = fs.readdirSync(MACHINES).filter((f) => f.endsWith('.state'));
-  const texts = names.sort().map((f) => [f, fs.readFileSync(path.join(MACHINES, f), 'utf8')]);
-  return JSON.stringify(Object.fromEntries(texts), null, 1) + '\n';
+  return Object.fromEntries(
+    names.sort().map((f) => {
+      const state = fs.readFileSync(path.join(MACHINES, f), 'utf8');
+      const items = setupLine.setupItems(state, path.join(MACHINES, f));
+      if (items === null) throw new Error(path.join(MACHINES, f) + ': no "# dosbox-x:" line');
+      return [f, { items, state }];
+    }),
+  );
 }
 
 // The command list of the SCRSEL.COM at scrsel, as a module.
@@ -88,7 +97,7 @@ export function build(
   fs.copyFileSync(scrsel, path.join(out, 'dos', 'SCRSEL.COM'));
   for (const f of STAND_INS) fs.copyFileSync(dosFiles[f], path.join(out, 'dos', f));
   fs.copyFileSync(WASM, path.join(out, 'scrsel.wasm'));
-  fs.writeFileSync(path.join(out, 'machines.json'), machines());
+  fs.writeFileSync(path.join(out, 'machines.json'), JSON.stringify(machines(), null, 1) + '\n');
   const names = hashNames(out, [
     ...EMULATOR.map((f) => 'emulators/' + f),
     'dos/SCRSEL.COM',

@@ -4,9 +4,7 @@
 
 namespace {
 
-// Functions 30h, 31h and 4Dh belong to the extended CRT BIOS, which the
-// BIOS work area announces; a machine without it does not answer them.
-bool HasExtendedBios() { return g_machine.bios_045c != 0 || g_machine.bios_0458 != 0; }
+bool HasExtendedBios() { return HasExtendedCrtBios(g_machine); }
 
 unsigned char High(unsigned short w) { return static_cast<unsigned char>(w >> 8); }
 unsigned char Low(unsigned short w) { return static_cast<unsigned char>(w); }

@@ -1,12 +1,13 @@
 // The three resident 30-line drivers of the simulated PC-9821. Each answers
 // only its own calls and passes everything else down the chain.
+#include "machine/drivers.h"
+
 #include "machine/sim/far.h"
 #include "machine/sim/handlers.h"
 #include "machine/sim/machine.h"
 
 namespace {
 
-const unsigned short kTtKey = 0x5454;  // BX of every TT-API call
 const unsigned char kLastLineStandard = 24;
 const unsigned char kLastLineExtended = 29;
 
@@ -22,7 +23,7 @@ void SelectTtMode(TtMode mode, unsigned char last_line) {
 void AnswerDetection(char *buf) {
     switch (g_machine.bios30.detect) {
         case Bios30Detect::kLast:
-            buf[13] = '1';
+            buf[kBios30DetectBytes - 2] = '1';  // the last character before the NUL
             break;
         case Bios30Detect::kShorten:
             buf[6] = '\0';
@@ -35,7 +36,7 @@ void AnswerDetection(char *buf) {
 }  // namespace
 
 bool TtApiInt18(REGPACK &reg) {
-    if (!g_machine.tt.resident || reg.r_bx != kTtKey || (reg.r_ax >> 8) != 0x18) return false;
+    if (!g_machine.tt.resident || reg.r_bx != kTtApiKey || (reg.r_ax >> 8) != 0x18) return false;
     switch (reg.r_ax & 0xFF) {
         case 0x00:
             reg.r_ax = g_machine.tt.presence;

@@ -3,6 +3,7 @@
 #ifndef SCRSEL_MACHINE_SIM_HANDLERS_H
 #define SCRSEL_MACHINE_SIM_HANDLERS_H
 
+#include "machine/drivers.h"
 #include "machine/platform.h"
 
 // The resident drivers sit in front of the BIOS, as they hook the vector
@@ -15,8 +16,9 @@ bool XsApiInt2f(REGPACK &reg);
 bool CrtBiosInt18(REGPACK &reg);
 
 // 30BIOS's detection query, INT 18h AX=0B00h BX=C0A3h: ES:DI points at a
-// text buffer of kBios30DetectBytes that a resident 30BIOS changes.
-const unsigned kBios30DetectBytes = 15;
+// text buffer of kBios30DetectBytes, kBios30DetectText and its NUL, that
+// a resident 30BIOS changes.
+const unsigned kBios30DetectBytes = sizeof kBios30DetectText;
 bool IsBios30Detection(const REGPACK &reg);
 
 #endif

@@ -57,6 +57,10 @@ struct SimMachine {
     } xs;
 };
 
+// Functions 30h, 31h and 4Dh belong to the extended CRT BIOS, which the
+// BIOS work area announces; a machine without it does not answer them.
+inline bool HasExtendedCrtBios(const SimMachine &m) { return m.bios_045c != 0 || m.bios_0458 != 0; }
+
 // The machine the handlers act on.
 extern SimMachine g_machine;
 

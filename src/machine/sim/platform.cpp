@@ -2,8 +2,6 @@
 // then carried out on g_machine.
 #include "machine/platform.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,9 +15,6 @@ SimMachine g_machine;
 
 namespace {
 
-// The program's own data segment, as a .COM program would see it.
-const unsigned short kSimProgramSeg = 0x1000;
-
 std::vector<SimOp> g_log;
 std::string g_stdout, g_stderr;
 SimOpObserver g_observer = nullptr;
@@ -29,14 +24,6 @@ void Capture(int handle, const char *buf, unsigned len) {
 }
 
 SimOutputSink g_sink = Capture;
-
-// Far addresses handed out by FarAddr: offset = slot index in the
-// program's segment, so a handler can find the object again. A run needs
-// one; running out means a caller that never lets go, and sharing a slot
-// would hand a driver the wrong object, so it stops the run.
-const unsigned kFarSlots = 8;
-char *g_far[kFarSlots];
-unsigned g_far_used = 0;
 
 void Record(const SimOp &op) {
     g_log.push_back(op);
@@ -86,24 +73,6 @@ SimOp MemoryOp(SimOp::Kind kind, unsigned seg, unsigned off, unsigned char value
 }
 
 }  // namespace
-
-char *SimFarObject(unsigned short seg, unsigned short off) {
-    if (seg != kSimProgramSeg || off >= g_far_used) return nullptr;
-    return g_far[off];
-}
-
-FARPTR FarAddr(void *obj) {
-    for (unsigned i = 0; i < g_far_used; ++i) {
-        if (g_far[i] == obj) return (FARPTR{kSimProgramSeg} << 16) | i;
-    }
-    if (g_far_used == kFarSlots) {
-        std::fprintf(stderr, "simulated FarAddr: all %u far addresses are taken\n", kFarSlots);
-        std::abort();
-    }
-    unsigned slot = g_far_used++;
-    g_far[slot] = static_cast<char *>(obj);
-    return (FARPTR{kSimProgramSeg} << 16) | slot;
-}
 
 void intr(int intno, REGPACK *reg) {
     SimOp op{};
@@ -167,7 +136,7 @@ void SimReset() {
     g_stderr.clear();
     g_sink = Capture;
     g_observer = nullptr;
-    g_far_used = 0;
+    SimFarReset();
 }
 
 void SimStartRun() { g_machine.port_6a.clear(); }

@@ -11,7 +11,7 @@ import { loadSimulator } from '../../page/simulator.js';
 
 const ROOT = path.join(import.meta.dirname, '..', '..', '..');
 const NATIVE = path.resolve(process.env.SCRSEL_NATIVE || path.join(ROOT, 'build', 'default', 'scrsel'));
-const WASM = path.resolve(process.env.SCRSEL_WASM || path.join(ROOT, 'build', 'wasm', 'scrsel.wasm'));
+export const WASM = path.resolve(process.env.SCRSEL_WASM || path.join(ROOT, 'build', 'wasm', 'scrsel.wasm'));
 
 function need(file, how) {
   if (!fs.existsSync(file)) throw new Error('no ' + file + ' (' + how + ' builds it)');

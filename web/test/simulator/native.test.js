@@ -85,14 +85,21 @@ test('a state text in another form: CR LF, a byte order mark, comments, a key le
     for (const tail of [' v', ' x', ' i']) assertSameRun(sim, text, tail, JSON.stringify(text) + show(tail));
 });
 
-test("a state text the parser refuses: status 2 and the host program's line, less its file name", async () => {
+test("a state text the parser or the size limit refuses: status 2 and the host program's line, less its file name", async () => {
   const sim = await loadWasm();
+  // The size limit too: a text over it, one under it that leaves no room
+  // for what a run writes back, and blank lines by the million, which
+  // the browser build once took 50 times their size in memory to read.
+  const padded = (size) => 'dos.0111 = 00\n#' + 'x'.repeat(size - 16) + '\n';
   const bad = [
     'crt.scan = 10\n',
     'bogus = 1\n',
     'dos.0112 = 18\ndos.0112 = 1d\n',
     '# nothing\n',
     Buffer.from('crt.mode = 21 \xff\n', 'latin1'),
+    padded(65537),
+    padded(65500),
+    'crt.mode = 21\n' + '\n'.repeat(16 << 20),
   ];
   for (const text of bad) {
     const wasm = sim.run(Buffer.isBuffer(text) ? new Uint8Array(text) : text, ' v');
@@ -100,7 +107,7 @@ test("a state text the parser refuses: status 2 and the host program's line, les
     assert.equal(native.status, 2);
     assert.deepEqual([wasm.status, wasm.stdout.length, wasm.trace, wasm.state], [2, 0, '', '']);
     const line = native.stderr.toString('latin1').replace('PC98_SIM_STATE: ' + native.dir + '/m.state: ', 'state: ');
-    assert.equal(Buffer.from(wasm.stderr).toString('latin1'), line, show(text));
+    assert.equal(Buffer.from(wasm.stderr).toString('latin1'), line, show(text.slice(0, 40)));
   }
 });
 

@@ -1,5 +1,6 @@
-// The page's trace panel (web/page/trace-panel.js) on the host program's own
-// traces: one line per operation in order, each glossed in both languages,
+// The page's trace panel (web/page/trace-panel.js) on the operations of the
+// browser build's runs, whose lines are the host program's own trace: one
+// line per operation in order, each glossed in both languages,
 // the texts SCRSEL wrote readable as Japanese, a block copyable as plain
 // text, and the blocks as the page shows them.
 
@@ -7,17 +8,22 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import expect from '../../../tests/expect/expect.js';
 import { traceBlock, blockText, renderTracePanel } from '../../page/trace-panel.js';
-import { runNative, profiles } from './builds.js';
+import { loadWasm, runNative, profiles } from './builds.js';
 
 const { helpCommands } = expect;
 
 const profile = (name) => profiles().find((p) => p.name === name + '.state').text;
 const traceOf = (state, command) => runNative(state, [command]).trace.toString('latin1');
+let sim;
+test.before(async () => {
+  sim = await loadWasm();
+});
+const opsOf = (state, command) => sim.run(state, ' ' + command).ops;
 const glossed = (block, lang) => block.ops.map((op) => op.head + ': ' + op.gloss[lang]);
 
 test('v on the default machine: its operations in order, each with its gloss', () => {
   const trace = traceOf(profile('default'), 'v');
-  const block = traceBlock('SCRSEL v', trace);
+  const block = traceBlock('SCRSEL v', opsOf(profile('default'), 'v'));
   assert.deepEqual(
     block.ops.map((op) => op.line),
     trace.trimEnd().split('\n'),
@@ -38,7 +44,7 @@ test('v on the default machine: its operations in order, each with its gloss', (
   assert.deepEqual(
     [ja[0], ja[1], ja[4], ja[6]],
     [
-      '0000:045Ch → 40h: 拡張 CRT-BIOS（256 色モード付き）のバイト: 0 でない（拡張 CRT-BIOS がある）',
+      '0000:045Ch → 40h: 拡張 CRT-BIOS（256 色モード付き）のバイト: 0 以外（拡張 CRT-BIOS がある）',
       '0000:0458h → 00h: 拡張 CRT-BIOS のバイト: 0（拡張 CRT-BIOS の有無は 0000:045Ch のバイトで決まる）',
       'INT 18h AH=30h: 画面モードを設定: 640×480（テキスト 30 行）・31 kHz',
       '0060:0111h ← 00h: MS-DOS のファンクションキー表示のバイト: 表示しない',
@@ -47,7 +53,7 @@ test('v on the default machine: its operations in order, each with its gloss', (
 });
 
 test('a mismatch names each field that differs with both values, in both languages', () => {
-  const block = traceBlock('SCRSEL v', '');
+  const block = traceBlock('SCRSEL v', []);
   Object.assign(block, {
     dosbox: { status: 0, khz: 31, mode: 0x32, lines: 30 },
     sim: { status: 0, khz: 24, mode: null, lines: 30 },
@@ -65,7 +71,7 @@ test('a mismatch names each field that differs with both values, in both languag
 });
 
 test("i with every driver: the report's texts decoded from CP932, as the expected report reads", () => {
-  const block = traceBlock('SCRSEL i', traceOf(profile('all-drivers'), 'i'));
+  const block = traceBlock('SCRSEL i', opsOf(profile('all-drivers'), 'i'));
   const written = block.ops
     .filter((op) => op.head === 'stdout')
     .map((op) => op.gloss.ja.slice(1, -1).replace(/↵/g, '\n'));
@@ -77,7 +83,7 @@ test("i with every driver: the report's texts decoded from CP932, as the expecte
 test('every operation of every command on every profile has a gloss in both languages', () => {
   for (const p of profiles()) {
     for (const { letter } of helpCommands()) {
-      for (const op of traceBlock(letter, traceOf(p.text, letter)).ops) {
+      for (const op of traceBlock(letter, opsOf(p.text, letter)).ops) {
         for (const lang of ['ja', 'en'])
           assert.ok(op.head && op.gloss[lang], p.name + ' ' + letter + ' ' + lang + ': ' + op.line);
       }
@@ -87,7 +93,7 @@ test('every operation of every command on every profile has a gloss in both lang
 
 test('a block as plain text: the command line, then each trace line as it is with its gloss', () => {
   const trace = traceOf(profile('default'), 'i');
-  const text = blockText(traceBlock('A:\\>SCRSEL i', trace), 'ja');
+  const text = blockText(traceBlock('A:\\>SCRSEL i', opsOf(profile('default'), 'i')), 'ja');
   const lines = text.trimEnd().split('\n');
   assert.equal(lines[0], 'A:\\>SCRSEL i');
   assert.deepEqual(
@@ -128,7 +134,7 @@ function fakeDocument() {
 
 test('the panel: a block per command line, the newest open, one item per operation, its copy button', () => {
   const { doc, copied, root } = fakeDocument();
-  const blocks = ['v', 'i'].map((c) => traceBlock('SCRSEL ' + c, traceOf(profile('default'), c)));
+  const blocks = ['v', 'i'].map((c) => traceBlock('SCRSEL ' + c, opsOf(profile('default'), c)));
   renderTracePanel(doc, root, blocks, () => 'en');
   assert.deepEqual(
     root.children.map((d) => [d.tagName, d.open]),

@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import expect from '../../../tests/expect/expect.js';
 import {
   setupItems,
+  describeMachines,
   machineFor,
   commandOf,
   changesMachine,
@@ -16,15 +17,12 @@ import {
 } from '../../page/trace-sync.js';
 import { screenLine } from '../../page/echo.js';
 import { loadWasm } from './builds.js';
+import { machines } from '../../tools/build.js';
 
-// The machines of the expected reports with a DOSBox-X setup: the files of
-// profiles/dosbox-x/, which web/tools/build.js gives the page.
-const MACHINES = Object.fromEntries(
-  expect
-    .reportMachines()
-    .filter((m) => m.dosboxX)
-    .map((m) => [m.state, expect.text(m.state)]),
-);
+// As web/tools/build.js gives them to the page: the machines of the
+// expected reports with a DOSBox-X setup, each with its setup's items.
+const FILES = machines();
+const itemsOf = ({ egc, khz31, standIns }) => setupItems({ egc, khz31, drivers: standIns });
 const DRIVERS = ['TT.COM', 'B30.COM', 'XS.COM'];
 const SETTINGS = [true, false].flatMap((egc) =>
   [false, true].flatMap((khz31) =>
@@ -32,8 +30,19 @@ const SETTINGS = [true, false].flatMap((egc) =>
   ),
 );
 
+test("the page's machines are the expected reports' with a DOSBox-X setup, each with that setup's items", () => {
+  const withSetup = expect.reportMachines().filter((m) => m.dosboxX);
+  assert.deepEqual(Object.keys(FILES).sort(), withSetup.map((m) => m.state.replace('report/', '')).sort());
+  for (const m of withSetup) {
+    const file = FILES[m.state.replace('report/', '')];
+    assert.equal(file.state, expect.text(m.state), m.state);
+    assert.deepEqual([...file.items].sort(), itemsOf(m.dosboxX).sort(), m.state);
+  }
+});
+
 test("every setting of the machine panel has a machine, and one made from each item's own machine is the machine the files hold", async () => {
   const sim = await loadWasm();
+  const MACHINES = describeMachines(sim, FILES); // as the page gives them to machineFor
   for (const settings of SETTINGS) {
     const machine = sim.run(machineFor(MACHINES, setupItems(settings)), ' i').machine;
     assert.match(machine, new RegExp('^bios\\.045c = ' + (settings.egc ? '40' : '00'), 'm'), JSON.stringify(settings));
@@ -52,24 +61,16 @@ test("every setting of the machine panel has a machine, and one made from each i
   }
   // every machine of several items that each have their own, made again
   // from those alone
-  const itemsOf = (text) =>
-    text
-      .match(/^# dosbox-x:(.*)$/m)[1]
-      .split(',')
-      .map((i) => i.trim())
-      .filter(Boolean);
   const alone = new Set(
     Object.values(MACHINES)
-      .map(itemsOf)
-      .filter((items) => items.length === 1)
-      .map((items) => items[0]),
+      .filter((m) => m.items.length === 1)
+      .map((m) => m.items[0]),
   );
   let made = 0;
-  for (const [name, text] of Object.entries(MACHINES)) {
-    const items = itemsOf(text);
+  for (const [name, { items, state }] of Object.entries(MACHINES)) {
     if (items.length < 2 || !items.every((i) => alone.has(i))) continue;
     const others = Object.fromEntries(Object.entries(MACHINES).filter(([n]) => n !== name));
-    assert.equal(sim.run(machineFor(others, items), ' i').machine, sim.run(text, ' i').machine, name);
+    assert.equal(sim.run(machineFor(others, items), ' i').machine, sim.run(state, ' i').machine, name);
     made++;
   }
   assert.ok(made > 0, 'the stand-ins together');
@@ -125,7 +126,7 @@ test("the simulated machine as EXITRC's mark tells DOSBox-X's, and the fields th
   const sim = await loadWasm();
   const run = (name, tail) => {
     const r = sim.run(expect.text('report/' + name + '.state'), tail);
-    return simulatedMark(r.machine, r.status);
+    return simulatedMark(r.facts, r.status);
   };
   // as DOSBox-X reported them: @@EXIT 000 31 32 1D@@, @@EXIT 001 24 -- 17@@
   assert.deepEqual(run('dosbox-x-boot', ' v'), { status: 0, khz: 31, mode: 0x32, lines: 30 });

@@ -1,7 +1,9 @@
 // The trace: the text line of each platform operation, its bytes escaped.
-#include "host/trace.h"
+#include "sim_formats/trace.h"
 
 #include <cstdio>
+
+#include "sim_formats/quote.h"
 
 namespace {
 
@@ -21,24 +23,6 @@ std::string Regs(const unsigned short *regs) {
 std::string Buf(const std::string &bytes) { return " buf=\"" + TraceQuote(bytes) + "\""; }
 
 }  // namespace
-
-std::string TraceQuote(const std::string &bytes) {
-    std::string out;
-    for (char ch : bytes) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c >= 0x20 && c < 0x7f) {
-            out += ch;
-        } else {
-            char esc[8];
-            snprintf(esc, sizeof esc, "\\x%02x", c);
-            out += esc;
-        }
-    }
-    return out;
-}
 
 std::string TraceLine(const SimOp &op) {
     char head[48];

@@ -1,7 +1,7 @@
-// The host's trace: one line of text per platform operation, so that a user
-// can see exactly what SCRSEL did to the simulated machine.
-#ifndef SCRSEL_HOST_TRACE_H
-#define SCRSEL_HOST_TRACE_H
+// The simulator's trace: one line of text per platform operation, so that
+// a user can see exactly what SCRSEL did to the simulated machine.
+#ifndef SCRSEL_SIM_FORMATS_TRACE_H
+#define SCRSEL_SIM_FORMATS_TRACE_H
 
 #include <string>
 
@@ -13,10 +13,7 @@
 //   int 18 ax=0b00 ... buf="30BIOS_EXIST=0\x00" -> ax=... buf="..."
 //   peekb 0000:045c -> 40      pokeb 0060:0112 <- 18      outp 6a <- 07
 //   write 1 "\x1b[2J"
+// Strings are quoted as TraceQuote (quote.h) quotes them.
 std::string TraceLine(const SimOp &op);
-
-// Bytes as the inside of a double-quoted string: printable ASCII as it is,
-// '"' and '\' with a backslash, everything else as \xNN.
-std::string TraceQuote(const std::string &bytes);
 
 #endif
