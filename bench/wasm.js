@@ -6,6 +6,15 @@
 // start the module; and the time of one run of `v` and of `i` under Node.
 // Builds the wasm preset first.
 //
+// The four files with brotli, step by step:
+//   31,916  with the trace and the machine as JSON, and the room that a
+//           state text keeps for what a run writes back
+//   30,215  Binaryen's wasm-opt after linking (cmake/wasm.cmake): the
+//           module 21,469 -> 19,768
+// Tried and left out: -mbulk-memory (libc's own memcpy stays; no smaller)
+// and -fno-c++-static-destructors (-38: the globals' destructors, which a
+// module without main never runs, for one more flag to explain).
+//
 //   node bench/wasm.js [RUNS]     (default 2000 runs of each command)
 
 const fs = require('fs');

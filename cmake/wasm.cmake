@@ -45,3 +45,16 @@ target_compile_options(scrsel PRIVATE ${SCRSEL_WARNINGS} -Oz -flto -fno-exceptio
 # floating-point number: libc's printf without them.
 target_link_options(scrsel PRIVATE -mexec-model=reactor -flto -lc-printscan-no-floating-point
   -Wl,--gc-sections -Wl,--strip-all)
+
+# Binaryen's optimizer (Debian's binaryen, which scripts/setup installs)
+# takes the linked module down by about 1,700 bytes with brotli. clang's
+# driver already runs a wasm-opt that it finds on PATH, at the link's -O
+# level (-Os); this second pass is the one that counts, with its flags
+# named: -Oz until nothing more shrinks, and the knowledge that nothing
+# lives below address 1024, where wasm-ld starts the data, so that
+# constant offsets go into the loads and stores themselves.
+find_program(SCRSEL_WASM_OPT wasm-opt REQUIRED DOC "Binaryen's wasm-opt")
+add_custom_command(TARGET scrsel POST_BUILD
+  COMMAND ${SCRSEL_WASM_OPT} -Oz --converge --low-memory-unused
+          $<TARGET_FILE:scrsel> -o $<TARGET_FILE:scrsel>
+  COMMENT "wasm-opt: scrsel.wasm")

@@ -11,7 +11,9 @@
 const fs = require('fs');
 const path = require('path');
 const v8 = require('v8');
-const { PNG } = require('pngjs');
+// pngjs only when a screenshot is drawn: the demo reads its command line
+// with the runner's limits before the npm packages are installed.
+const pngjs = () => require('pngjs').PNG;
 const guard = require('./asyncify-guard');
 const { buildFixtures, LOGMAX } = require('./fixtures');
 const { decodeTextVram } = require('./screen');
@@ -271,6 +273,7 @@ function parseSnap(buf, frame) {
     text: decodeTextVram(codes, rows),
     png() {
       if (!this.rgba) throw new Error('no frame had been drawn when the snapshot was taken');
+      const PNG = pngjs();
       const png = new PNG({ width: this.width, height: this.height });
       Buffer.from(this.rgba.buffer, this.rgba.byteOffset, this.rgba.byteLength).copy(png.data);
       return PNG.sync.write(png);
@@ -503,6 +506,8 @@ module.exports = {
   plan,
   loadEmulators,
   BATCH_LINE_MAX,
-  PNG,
+  get PNG() {
+    return pngjs();
+  },
   guardInfo: () => guard.install(DIST),
 };

@@ -17,6 +17,8 @@ const TERMS = [
   ['a multi-sync monitor', 'ja', 'マルチスキャン', /マルチシンク/g],
   ['only', 'ja', 'だけ', /のみ/g],
   ['the PC-98 itself', 'ja', '本体', /機械/g],
+  ['a nonzero byte', 'ja', '0 以外', /0 でない/g],
+  ['the simulated PC-9821', 'ja', 'シミュレータの', /模擬の/g],
   ['an LCD monitor', 'en', 'LCD monitor', /\bLCD\b(?! monitor)/g],
   ['a multi-sync monitor', 'en', 'multi-sync (24 kHz and 31 kHz)', /multi-?scan|multisync|\(24 and 31 kHz\)/gi],
 ];

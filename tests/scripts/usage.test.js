@@ -95,3 +95,27 @@ for (const [name, line] of SCRIPTS) {
     assert.equal(bad.calls, '', 'a usage error runs nothing');
   });
 }
+
+// scripts/demo reads its command line before it installs pc98/'s npm
+// packages: on a fresh clone the reading must not need them.
+test("scripts/demo: its command line is read before pc98/'s packages are installed", () => {
+  const fresh = fs.mkdtempSync(path.join(os.tmpdir(), 'scrsel-pc98-'));
+  try {
+    fs.cpSync(path.join(ROOT, 'pc98'), fresh, {
+      recursive: true,
+      filter: (f) => !/[/\\](node_modules|out)$/.test(f),
+    });
+    const r = spawnSync(
+      'node',
+      ['-e', 'require(process.argv[1]).parseArgs(["v", "-t"])', path.join(fresh, 'show.js')],
+      {
+        encoding: 'utf8',
+        timeout: 30000,
+      },
+    );
+    assert.equal(r.status, 0, r.stderr);
+    assert.equal(r.stdout + r.stderr, '');
+  } finally {
+    fs.rmSync(fresh, { recursive: true, force: true });
+  }
+});

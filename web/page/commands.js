@@ -23,12 +23,12 @@ const NEED = {
     en: "needs the extended CRT BIOS, and TT-API for 30 lines (without it: no 30 lines, exit status 1; the lines stay as they were after n, h, m, o or w, and become 25 after v, x or another program's mode)",
   },
   'bios 256': {
-    ja: '拡張 CRT-BIOS と、640×400 の 256 色が使える本体（0000:045Ch が 0 でない）が必要（使えない本体では終了ステータス 1 で何も変えない）',
+    ja: '拡張 CRT-BIOS と、640×400 の 256 色が使える本体（0000:045Ch が 0 以外）が必要（使えない本体では終了ステータス 1 で何も変えない）',
     en: 'needs the extended CRT BIOS on a machine with the 640×400 256-colour modes (0000:045Ch nonzero; elsewhere: exit status 1 and nothing changed)',
   },
   // the same, of a command that asks TT-API for its standard mode before it checks the machine
   'bios 256 first': {
-    ja: '拡張 CRT-BIOS と、640×400 の 256 色が使える本体（0000:045Ch が 0 でない）が必要（使えない本体では終了ステータス 1。TT-API を標準モードにしてから断り、ほかは何も変えない）',
+    ja: '拡張 CRT-BIOS と、640×400 の 256 色が使える本体（0000:045Ch が 0 以外）が必要（使えない本体では終了ステータス 1。TT-API を標準モードにしてから断り、ほかは何も変えない）',
     en: 'needs the extended CRT BIOS on a machine with the 640×400 256-colour modes (0000:045Ch nonzero; elsewhere: exit status 1, after it has switched TT-API to its standard mode, and nothing else changed)',
   },
 };

@@ -62,7 +62,7 @@ const scan = (al_) => SCAN[al_] || 'AL=' + hex(al_);
 // not zero; a zero byte leaves that to the other byte (`other`).
 const biosByte = (v, ja, en, other) =>
   v
-    ? both(ja + ': 0 でない（拡張 CRT-BIOS がある）', en + ': nonzero, so the extended CRT BIOS is there')
+    ? both(ja + ': 0 以外（拡張 CRT-BIOS がある）', en + ': nonzero, so the extended CRT BIOS is there')
     : both(
         ja + ': 0（拡張 CRT-BIOS の有無は ' + other + ' のバイトで決まる）',
         en + ': zero, so the byte at ' + other + ' decides whether the extended CRT BIOS is there',

@@ -7,9 +7,10 @@ import assert from 'node:assert/strict';
 import fs from 'fs';
 import os from 'os';
 import path from 'path';
+import crypto from 'crypto';
 import zlib from 'zlib';
 import { spawn } from 'child_process';
-import { cacheDir, compressSite } from '../tools/compress.js';
+import { COPIES, cacheDir, compressSite } from '../tools/compress.js';
 
 const COMPRESS = path.join(import.meta.dirname, '..', 'tools', 'compress.js');
 
@@ -140,3 +141,31 @@ test('builds side by side share one cache, and make each entry once', async () =
   );
   assert.deepEqual(compress(site('after')), []);
 });
+
+// A lock no build holds any longer is taken over, so that the build goes on
+// at once: each row is what a lock holds.
+for (const [left, holder] of [
+  ['by a build that was stopped', '999999999 1'],
+  ['under an id that has come round to another process', `${process.pid} 1`],
+  ['empty', ''],
+]) {
+  test(`a lock left ${left} is taken over`, () => {
+    fs.rmSync(cache, { recursive: true, force: true });
+    fs.mkdirSync(cache, { recursive: true });
+    for (const copy of COPIES) {
+      const key = crypto
+        .createHash('sha256')
+        .update(copy.id + '\0')
+        .update(big)
+        .digest('hex');
+      fs.writeFileSync(path.join(cache, key + copy.suffix + '.lock'), holder);
+    }
+    compress(site('locked'));
+    assert.deepEqual(
+      entries()
+        .map((e) => path.extname(e))
+        .sort(),
+      ['.br', '.gz'],
+    );
+  });
+}

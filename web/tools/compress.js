@@ -88,29 +88,52 @@ function kept(copy, bytes, file) {
   return null;
 }
 
-// Whether the process whose id the lock holds has ended without letting
-// it go.
-function holderGone(lock) {
+// A process as a lock names it: its id and, where /proc says, its start
+// time, so that a later process given the same id (a machine or container
+// started again, the ids come round) is not taken for the holder.
+function holderName(pid) {
+  let started = '';
   try {
-    process.kill(Number(fs.readFileSync(lock, 'utf8')), 0);
-    return false;
-  } catch (err) {
-    return err.code === 'ESRCH' || err.code === 'ENOENT';
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    started = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[19] ?? '';
+  } catch {
+    // no /proc: the id alone
   }
+  return `${pid} ${started}`;
+}
+
+// Whether the process the lock names has ended without letting it go (a
+// build stopped by Ctrl+C keeps its lock); a lock that names no process
+// is no one's.
+function holderGone(lock) {
+  let name;
+  try {
+    name = fs.readFileSync(lock, 'utf8');
+  } catch (err) {
+    return err.code === 'ENOENT';
+  }
+  const pid = Number(name.split(' ')[0]);
+  if (!Number.isInteger(pid) || pid <= 0) return true;
+  try {
+    process.kill(pid, 0);
+  } catch (err) {
+    if (err.code === 'ESRCH') return true;
+  }
+  return holderName(pid) !== name;
 }
 
 // One build makes an entry while the others that need it wait and then
 // read it, so that builds side by side (the page's test files) compress
 // each content once: the lock is FILE.lock, made whole at once (a link to
-// a file with this process's id), let go when the entry is written, and
-// taken over when its holder has died. Where it cannot be made (a cache
+// a file with this process's name, above), let go when the entry is
+// written, and taken over when its holder has died. Where it cannot be made (a cache
 // that cannot be written), the build goes on without it.
 function lockEntry(file) {
   const lock = file + '.lock';
   const mine = `${lock}.${process.pid}.${crypto.randomBytes(4).toString('hex')}.tmp`;
   try {
     fs.mkdirSync(path.dirname(file), { recursive: true });
-    fs.writeFileSync(mine, String(process.pid));
+    fs.writeFileSync(mine, holderName(process.pid));
     const pause = new Int32Array(new SharedArrayBuffer(4));
     for (;;) {
       try {

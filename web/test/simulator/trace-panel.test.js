@@ -44,7 +44,7 @@ test('v on the default machine: its operations in order, each with its gloss', (
   assert.deepEqual(
     [ja[0], ja[1], ja[4], ja[6]],
     [
-      '0000:045Ch → 40h: 拡張 CRT-BIOS（256 色モード付き）のバイト: 0 でない（拡張 CRT-BIOS がある）',
+      '0000:045Ch → 40h: 拡張 CRT-BIOS（256 色モード付き）のバイト: 0 以外（拡張 CRT-BIOS がある）',
       '0000:0458h → 00h: 拡張 CRT-BIOS のバイト: 0（拡張 CRT-BIOS の有無は 0000:045Ch のバイトで決まる）',
       'INT 18h AH=30h: 画面モードを設定: 640×480（テキスト 30 行）・31 kHz',
       '0060:0111h ← 00h: MS-DOS のファンクションキー表示のバイト: 表示しない',
