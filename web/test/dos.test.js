@@ -187,17 +187,18 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
           },
           text,
         );
-      await paste('REM "QUOTED" *.DOC _\r\nREM PROMPT $P$G\r\n');
-      await untilBlocks(page, 7);
+      // (¥ is the PC-98's backslash)
+      await paste('REM "QUOTED" *.DOC _\r\nREM PROMPT $P$G\r\nREM B:¥GO.BAT\r\n');
+      await untilBlocks(page, 8);
       assert.deepEqual(
-        (await blocks(page)).slice(-2).map((b) => b[0]),
-        ['REM "QUOTED" *.DOC _', 'REM PROMPT $P$G'],
+        (await blocks(page)).slice(-3).map((b) => b[0]),
+        ['REM "QUOTED" *.DOC _', 'REM PROMPT $P$G', 'REM B:\\GO.BAT'],
       );
-      await paste('REM café ¥\n');
+      await paste('REM café ü\n');
       await page.waitForFunction(() => document.querySelector('[data-message="cannot-type"]').checkVisibility(), WAIT);
-      assert.equal(await page.$eval('[data-message="cannot-type"] code', (c) => c.textContent), 'é ¥');
+      assert.equal(await page.$eval('[data-message="cannot-type"] code', (c) => c.textContent), 'é ü');
       await typeLine(page, 'REM after');
-      assert.equal(await newestTitle(page, 8), 'REM after', 'nothing of the refused paste was typed');
+      assert.equal(await newestTitle(page, 9), 'REM after', 'nothing of the refused paste was typed');
       await page.close();
     },
   );
