@@ -5,9 +5,12 @@
 // waiting, running, error), data-tt and data-bios (whether the running
 // machine has TT-API and the extended CRT BIOS), data-khz (the scan rate
 // the machine runs at, as EXITRC last told it; absent until it has),
-// data-monitor (the monitor chosen: crt, lcd, multi) and data-dark
-// (whether that monitor shows nothing at that scan rate: yes, no), which
-// the stylesheet follows.
+// data-monitor (the monitor chosen: crt, lcd, multi), data-dark (whether
+// that monitor shows nothing at that scan rate: yes, no), data-difference
+// (the note on where DOSBox-X is not a PC-98, on a screen that is not
+// dark: rows30, raster480, none),
+// data-picture (4:3, square) and data-floppy (in, none), which the
+// stylesheet follows.
 
 import { COMMAND_LIST } from './command-list.js';
 import { DOS_FILES, emulatorFiles, progress, site } from './emulator-files.js';
@@ -120,8 +123,10 @@ function draw({ phase, mark, kept480, monitor, picture, options, switches, langu
   else shown.khz = mark.khz;
   $('#khz').textContent = mark?.khz ?? '';
   shown.monitor = monitor;
-  shown.dark = isDark({ mark, monitor }) ? 'yes' : 'no';
-  shown.difference = difference({ mark, kept480 }) ?? 'none';
+  const dark = isDark({ mark, monitor });
+  shown.dark = dark ? 'yes' : 'no';
+  // a dark screen shows no difference
+  shown.difference = (!dark && difference({ mark, kept480 })) || 'none';
   for (const button of commandButtons) button.disabled = phase !== 'ready';
   machinePanel.disabled = phase === 'loading';
   for (const radio of controls.monitors) radio.checked = radio.value === monitor;
@@ -312,6 +317,7 @@ async function boot() {
     await old.exit().catch(() => {});
   }
   typing = Promise.resolve();
+  lastCommand = null;
   keysAt = 0;
   dosFiles ??= await emulatorFiles();
   const { options } = state;
@@ -471,7 +477,7 @@ async function enterCommand(machine, line, own) {
 const atPrompt = () => state.phase === 'ready' || lastCommand?.back === true;
 
 function typeKeys(keys, line = null, own = false, byHand = false) {
-  if (state.phase === 'ready') update({ typed: ![ENTER, ESCAPE].includes(keys.at(-1)) });
+  if (atPrompt()) update({ typed: ![ENTER, ESCAPE].includes(keys.at(-1)) });
   const machine = ci;
   let settled = null;
   typing = typing
@@ -507,9 +513,15 @@ function cannotType(characters) {
   return false;
 }
 
+// The keys of a line of the page's own at the prompt (a button's, the
+// floppy's): ESC first, which clears in place whatever stands typed there
+// (a line begun by hand, keys typed ahead while a command ran), then the
+// line and Enter.
+const ownKeys = (line) => [ESCAPE, ...keysOfText(line + '\n').keys];
+
 function runCommand(letter) {
   const line = ['SCRSEL', letter, ...state.switches].join(' ');
-  typeText(line + '\n', line);
+  typeKeys(ownKeys(line), line);
   canvas.focus();
 }
 
@@ -567,7 +579,7 @@ let floppyWork = Promise.resolve();
 // as any line does, and resolves to the lines of the echo while it runs.
 async function ownLine(text) {
   heard = [];
-  await typeKeys(keysOfText(text + '\n').keys, text, true);
+  await typeKeys(ownKeys(text), text, true);
   const lines = heard;
   heard = null;
   return lines;

@@ -44,9 +44,13 @@ const US_KEYS = [
   ['/', '?', 47],
 ];
 
-// Every printable ASCII character: the codes of its key, Shift first.
+// Every printable ASCII character: the codes of its key, Shift first. And
+// ¥, which the PC-98's character set (JIS X 0201) has where ASCII has a
+// backslash: its ¥ key types 5Ch, which the machine shows as ¥, and so
+// does a Japanese keyboard's ¥ key here.
 const CHARACTERS = new Map([
   [' ', [32]],
+  ['¥', [92]],
   ...US_KEYS.flatMap(([plain, shifted, code]) => [
     [plain, [code]],
     [shifted, [SHIFT, code]],

@@ -71,7 +71,7 @@ const lines = (v) => (v << 24) >> 24; // 0060:0112h as SCRSEL reads it: signed
 
 // Every gloss: which operation it speaks of (kind and a test), and what
 // it says, in both languages.
-export const GLOSSES = [
+const GLOSSES = [
   {
     kind: 'int',
     when: (o) => o.number === 0x18 && ah(o.ax) === 0x0c,

@@ -90,7 +90,7 @@ export const compareMarks = (dosbox, sim) => FIELDS.filter((f) => dosbox[f] !== 
 const SCRSEL = /^[ \t]*((?:[A-Za-z]:)?(?:[^ \t<>|/"]*\\)?)(scrsel(?:\.com)?)(?=$|[ \t/<>|])([^|]*)(\|?)/i;
 const REDIRECTION = /[ \t]*(?:>>?|<)[ \t]*[^ \t<>|]*/g;
 
-// { line, scrsel: tail as MS-DOS passes it, or null for a line that runs
+// { line, tail: the tail as MS-DOS passes it, or null for a line that runs
 // anything else }, or null for an empty line.
 export function commandOf(echoed) {
   const line = echoed.replace(PROMPT, '').trim();

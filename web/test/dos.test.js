@@ -8,15 +8,13 @@
 
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { exitList, pageSite } from './site.js';
+import { exitList, pageSite, untilState } from './site.js';
 
 const { describe } = test;
 const T = { timeout: 180000 };
 const WAIT = { timeout: 60000 };
 
 const { openPage } = pageSite({ width: 1280, height: 900 });
-
-const until = (page, want) => page.waitForFunction((s) => document.body.dataset.state === s, WAIT, want);
 
 const blockCount = (page) => page.$$eval('#trace .trace-block', (ds) => ds.length);
 
@@ -28,7 +26,7 @@ async function typeLine(page, line) {
   await page.keyboard.type(line, { delay: 10 });
   await page.keyboard.press('Enter');
   await page.waitForFunction((n) => document.querySelectorAll('#trace .trace-block').length > n, WAIT, before);
-  await until(page, 'ready');
+  await untilState(page, 'ready');
 }
 
 // Waits until the newest exit entry is `want` (as exitList gives it) and
@@ -90,7 +88,7 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
     T,
     async () => {
       const page = await openPage();
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       await page.click('[name="monitor"][value="crt"]');
       await typeLine(page, 'ECHO SCRSEL V > T.BAT');
       await typeLine(page, 'ECHO SCRSEL N > N.BAT');
@@ -103,20 +101,20 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
       await page.keyboard.type('T');
       await page.keyboard.press('Enter');
       await untilExit(page, ['T', 'SCRSEL V', '0'], ['31', 'crt', 'yes']);
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       // typed blind
       await page.keyboard.type('N');
       await page.keyboard.press('Enter');
       await untilExit(page, ['N', 'SCRSEL N', '0'], ['24', 'crt', 'no']);
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       await page.keyboard.type('TWO');
       await page.keyboard.press('Enter');
       await untilExit(page, ['TWO', 'SCRSEL N', '0'], ['24', 'crt', 'no']);
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       await page.keyboard.type('C');
       await page.keyboard.press('Enter');
       await untilExit(page, ['C', 'SCRSEL V', '0'], ['31', 'crt', 'yes']);
-      await until(page, 'ready');
+      await untilState(page, 'ready');
 
       // an internal command after them changes nothing the note names
       await typeLine(page, 'VER');
@@ -148,11 +146,11 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
   );
 
   test(
-    "every printable character, ESC, Ctrl+C, STOP and a paste reach the machine as DOSBox-X's echo shows; a character it cannot take is said",
+    "every printable character, ESC, Ctrl+C, STOP and a paste reach the machine as DOSBox-X's echo shows, a button's line after a line begun by hand too; a character it cannot take is said",
     T,
     async () => {
       const page = await openPage();
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       // every printable ASCII character, as the line's echo shows it (REM
       // takes them all, pipes and redirections too)
       await typeLine(page, 'REM ' + PRINTABLE);
@@ -170,6 +168,12 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
         await typeLine(page, 'REM kept ' + i);
         assert.equal(await newestTitle(page, 3 + i), 'REM kept ' + i);
       }
+      // a button's line clears what stands typed at the prompt first
+      await page.keyboard.type('REM half');
+      await page.click('[data-command="i"]');
+      await untilBlocks(page, 5);
+      assert.deepEqual((await blocks(page)).at(-1).slice(0, 2), ['SCRSEL i', 'agree']);
+      await untilState(page, 'ready');
 
       // a pasted text is typed line by line; one with a character the
       // machine cannot take is not typed at all, and the page says which
@@ -183,17 +187,18 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
           },
           text,
         );
-      await paste('REM "QUOTED" *.DOC _\r\nREM PROMPT $P$G\r\n');
-      await untilBlocks(page, 6);
+      // (¥ is the PC-98's backslash)
+      await paste('REM "QUOTED" *.DOC _\r\nREM PROMPT $P$G\r\nREM B:¥GO.BAT\r\n');
+      await untilBlocks(page, 8);
       assert.deepEqual(
-        (await blocks(page)).slice(-2).map((b) => b[0]),
-        ['REM "QUOTED" *.DOC _', 'REM PROMPT $P$G'],
+        (await blocks(page)).slice(-3).map((b) => b[0]),
+        ['REM "QUOTED" *.DOC _', 'REM PROMPT $P$G', 'REM B:\\GO.BAT'],
       );
-      await paste('REM café ¥\n');
+      await paste('REM café ü\n');
       await page.waitForFunction(() => document.querySelector('[data-message="cannot-type"]').checkVisibility(), WAIT);
-      assert.equal(await page.$eval('[data-message="cannot-type"] code', (c) => c.textContent), 'é ¥');
+      assert.equal(await page.$eval('[data-message="cannot-type"] code', (c) => c.textContent), 'é ü');
       await typeLine(page, 'REM after');
-      assert.equal(await newestTitle(page, 7), 'REM after', 'nothing of the refused paste was typed');
+      assert.equal(await newestTitle(page, 9), 'REM after', 'nothing of the refused paste was typed');
       await page.close();
     },
   );
@@ -203,7 +208,7 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
     T,
     async () => {
       const page = await openPage();
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       await typeLine(page, 'SCRSEL v ' + '-'.repeat(130));
       await untilBlocks(page, 1);
       const [[title, verdict, notes]] = await blocks(page);

@@ -11,7 +11,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'child_process';
 import fs from 'fs';
 import path from 'path';
-import { pageSite } from './site.js';
+import { exitList, pageSite, untilState } from './site.js';
 
 const { describe } = test;
 const T = { timeout: 120000 };
@@ -22,17 +22,12 @@ const skip = fs.existsSync(IMAGE('hdm'))
   ? false
   : 'no release at ' + RELEASE + ': run cmake --workflow --preset release';
 
-const { openPage, scratch } = pageSite({ width: 1280, height: 900 });
+const { openPage, scratch, downloads } = pageSite({ width: 1280, height: 900 });
 
-const until = (page, want) => page.waitForFunction((s) => document.body.dataset.state === s, { timeout: 60000 }, want);
 const untilFloppy = (page, want) =>
   page.waitForFunction((w) => document.body.dataset.floppy === w, { timeout: 60000 }, want);
 
-// The exit statuses, newest first, and the trace panel's blocks: [line, verdict].
-const exits = (page) =>
-  page.$$eval('#exits li', (items) =>
-    items.map((li) => [li.querySelector('.line')?.textContent ?? null, li.querySelector('output').textContent]),
-  );
+// The trace panel's blocks: [line, verdict].
 const blocks = (page) =>
   page.$$eval('#trace .trace-block', (bs) =>
     bs.map((b) => [b.querySelector('.trace-command').textContent, b.dataset.verdict]),
@@ -47,7 +42,7 @@ const notes = (page) =>
 async function typeLine(page, line) {
   await page.type('#line', line);
   await page.click('#key-enter');
-  await until(page, 'ready');
+  await untilState(page, 'ready');
 }
 
 async function choose(page, file) {
@@ -71,25 +66,6 @@ async function drop(page, file) {
   );
 }
 
-async function downloads(page) {
-  const folder = path.join(scratch(), 'downloads-' + Math.random().toString(36).slice(2));
-  const cdp = await page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', {
-    behavior: 'allow',
-    downloadPath: folder,
-    browserContextId: page.browserContext().id,
-  });
-  return folder;
-}
-
-// Waits for a download to be complete (Chromium writes it under another
-// name first); the limit only bounds a failure.
-async function downloaded(file) {
-  for (const end = Date.now() + 30000; Date.now() < end && !fs.existsSync(file);)
-    await new Promise((r) => setTimeout(r, 100));
-  return fs.readFileSync(file);
-}
-
 const mtools = (args) =>
   execFileSync(args[0], args.slice(1), { env: { ...process.env, MTOOLS_SKIP_CHECK: '1' } }).toString('latin1');
 
@@ -100,13 +76,13 @@ describe("the user's floppy as B: in Chromium", { concurrency: true, skip }, () 
       T,
       async () => {
         const page = await openPage();
-        await until(page, 'ready');
+        await untilState(page, 'ready');
         await choose(page, IMAGE(format));
         await untilFloppy(page, 'in');
-        await until(page, 'ready');
+        await untilState(page, 'ready');
         assert.equal(await page.$eval('#floppy-name', (c) => c.textContent), 'scrsl160.' + format);
         await typeLine(page, 'B:SCRSEL I');
-        assert.deepEqual(await exits(page), [['B:SCRSEL I', '0']], "the mount is no line of the user's");
+        assert.deepEqual(await exitList(page), [['B:SCRSEL I', '0']], "the mount is no line of the user's");
         await page.waitForFunction(
           () => document.querySelector('#trace .trace-block:last-child')?.dataset.verdict === 'agree',
           { timeout: 60000 },
@@ -115,9 +91,9 @@ describe("the user's floppy as B: in Chromium", { concurrency: true, skip }, () 
 
         await page.click('#floppy-eject');
         await untilFloppy(page, 'none');
-        await until(page, 'ready');
+        await untilState(page, 'ready');
         await typeLine(page, 'B:SCRSEL I');
-        assert.deepEqual(await exits(page), [['B:SCRSEL I', '0']], 'no program ran from an empty drive');
+        assert.deepEqual(await exitList(page), [['B:SCRSEL I', '0']], 'no program ran from an empty drive');
         await page.close();
       },
     );
@@ -132,26 +108,26 @@ describe("the user's floppy as B: in Chromium", { concurrency: true, skip }, () 
       const batch = path.join(scratch(), 'GO.BAT');
       fs.writeFileSync(batch, '@ECHO OFF\r\nB:SCRSEL V\r\nECHO WRITTEN> B:OUT.TXT\r\n');
       mtools(['mcopy', '-i', image, batch, '::GO.BAT']);
-      let folder;
-      const page = await openPage(async (p) => (folder = await downloads(p)));
-      await until(page, 'ready');
+      let saved;
+      const page = await openPage(async (p) => (saved = await downloads(p)));
+      await untilState(page, 'ready');
       await drop(page, image);
       await untilFloppy(page, 'in');
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       await typeLine(page, 'B:GO');
-      assert.deepEqual(await exits(page), [['B:GO', '0']], "the batch file's SCRSEL V");
+      assert.deepEqual(await exitList(page), [['B:GO', '0']], "the batch file's SCRSEL V");
       assert.deepEqual(await page.$eval('#screen', (c) => [c.width, c.height]), [640, 480]);
 
       // a restart keeps the image in drive B:, with what was written to it
       await page.click('#egc');
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       assert.equal(await page.evaluate(() => document.body.dataset.floppy), 'in');
       await typeLine(page, 'TYPE B:OUT.TXT > B:AGAIN.TXT');
       await page.click('#floppy-save');
-      const saved = path.join(scratch(), 'saved.hdm');
-      fs.writeFileSync(saved, await downloaded(path.join(folder, 'mine.hdm')));
-      assert.equal(mtools(['mtype', '-i', saved, '::AGAIN.TXT']), 'WRITTEN\r\n');
-      assert.equal(mtools(['mtype', '-i', saved, '::GO.BAT']), fs.readFileSync(batch, 'latin1'));
+      const changed = path.join(scratch(), 'saved.hdm');
+      fs.writeFileSync(changed, await saved('mine.hdm'));
+      assert.equal(mtools(['mtype', '-i', changed, '::AGAIN.TXT']), 'WRITTEN\r\n');
+      assert.equal(mtools(['mtype', '-i', changed, '::GO.BAT']), fs.readFileSync(batch, 'latin1'));
       await page.close();
     },
   );
@@ -167,7 +143,7 @@ describe("the user's floppy as B: in Chromium", { concurrency: true, skip }, () 
       const large = path.join(scratch(), 'large.d88');
       fs.writeFileSync(large, Buffer.alloc(5 * 1024 * 1024));
       const page = await openPage();
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       for (const [file, note] of [
         [cut, 'damaged'],
         [text, 'unknown'],
@@ -185,10 +161,10 @@ describe("the user's floppy as B: in Chromium", { concurrency: true, skip }, () 
           'none',
         ]);
       }
-      assert.deepEqual(await exits(page), [], 'nothing typed at the prompt');
+      assert.deepEqual(await exitList(page), [], 'nothing typed at the prompt');
       await page.click('[data-command="v"]');
-      await until(page, 'ready');
-      assert.deepEqual(await exits(page), [['SCRSEL v', '0']], 'the machine goes on');
+      await untilState(page, 'ready');
+      assert.deepEqual(await exitList(page), [['SCRSEL v', '0']], 'the machine goes on');
       await page.close();
     },
   );

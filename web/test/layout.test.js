@@ -6,18 +6,12 @@
 
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { pageSite } from './site.js';
+import { exitList, pageSite, untilState } from './site.js';
 
 const { describe } = test;
 const T = { timeout: 120000 };
 
 const { openPage } = pageSite({ width: 1280, height: 900 });
-
-const until = (page, want) => page.waitForFunction((s) => document.body.dataset.state === s, { timeout: 60000 }, want);
-const exits = (page) =>
-  page.$$eval('#exits li', (items) =>
-    items.map((li) => [li.querySelector('.line')?.textContent ?? null, li.querySelector('output').textContent]),
-  );
 
 // A page in a window of this size, in a browser whose language is `language`.
 const openAt = (viewport, language = 'en-US') =>
@@ -25,6 +19,10 @@ const openAt = (viewport, language = 'en-US') =>
     await page.setViewport(viewport);
     await page.evaluateOnNewDocument((l) => Object.defineProperty(navigator, 'language', { get: () => l }), language);
   });
+
+// The page's width and the window's: the same without sideways scrolling.
+const widths = (page) =>
+  page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
 
 // The screen as shown: its size in CSS pixels, its frame's and whether it
 // is drawn sharp.
@@ -58,12 +56,8 @@ describe('the page at every size in Chromium', { concurrency: true }, () => {
       T,
       async () => {
         const page = await openAt(viewport);
-        await until(page, 'ready');
-        assert.deepEqual(
-          await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.clientWidth]),
-          [viewport.width, viewport.width],
-          'no sideways scrolling',
-        );
+        await untilState(page, 'ready');
+        assert.deepEqual(await widths(page), [viewport.width, viewport.width], 'no sideways scrolling');
         const shown = await screen(page);
         assert.ok(
           shown.width <= viewport.width && shown.height <= viewport.height,
@@ -84,14 +78,19 @@ describe('the page at every size in Chromium', { concurrency: true }, () => {
         await page.tap('#line');
         await page.type('#line', 'SCRSEL v');
         await page.tap('#key-enter');
-        await until(page, 'ready');
-        assert.deepEqual(await exits(page), [['SCRSEL v', '0']]);
+        await untilState(page, 'ready');
+        assert.deepEqual(await exitList(page), [['SCRSEL v', '0']]);
         const after = await screen(page);
         assert.deepEqual(
           [after.frame, after.width, after.height],
           [[640, 480], shown.width, shown.height],
           '640×480 at 4:3 too',
         );
+        // a line of one long word in the exit list breaks, not the page
+        await page.type('#line', 'SCRSEL ' + 'x'.repeat(100));
+        await page.tap('#key-enter');
+        await page.waitForFunction(() => document.querySelectorAll('#exits li').length === 2, { timeout: 60000 });
+        assert.deepEqual(await widths(page), [viewport.width, viewport.width], 'a long line listed');
         await page.close();
       },
     );
@@ -102,14 +101,14 @@ describe('the page at every size in Chromium', { concurrency: true }, () => {
     T,
     async () => {
       const page = await openAt({ width: 1280, height: 900 }, 'ja-JP');
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       assert.equal(await page.evaluate(() => document.documentElement.lang), 'ja', "the browser's language");
       assert.deepEqual(await screen(page), { width: 640, height: 480, frame: [640, 400], sharp: 'yes' });
       await page.click('#square');
       await page.click('#language');
       assert.deepEqual(await screen(page), { width: 640, height: 400, frame: [640, 400], sharp: 'yes' });
       await page.reload();
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       assert.deepEqual(
         [
           await page.evaluate(() => document.documentElement.lang),

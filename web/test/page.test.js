@@ -16,7 +16,7 @@ import e2eCommands from '../../e2e/lib/commands.js';
 import manualText from '../../tests/release/manual-text.js';
 import { commandTable } from '../page/commands.js';
 import { MONITORS } from '../page/state.js';
-import { SCRSEL, exitList, pageSite } from './site.js';
+import { SCRSEL, exitList, pageSite, untilState } from './site.js';
 
 const { runDos } = runner;
 const { expect, helpCommands } = e2eExpect;
@@ -29,10 +29,9 @@ const T = { timeout: 120000 };
 const ROW = 16; // pixels per text row, 25 or 30 rows alike
 const FRAME_WAIT_MS = 30000;
 
-const { openPage, scratch } = pageSite({ width: 1280, height: 900 });
+const { openPage, downloads } = pageSite({ width: 1280, height: 900 });
 
 const state = (page) => page.evaluate(() => document.body.dataset.state);
-const until = (page, want) => page.waitForFunction((s) => document.body.dataset.state === s, { timeout: 60000 }, want);
 const shown = (page, selector) => page.$eval(selector, (el) => el.checkVisibility());
 // The machine's scan rate, the monitor chosen and whether it is dark.
 const picture = (page) => page.evaluate(() => ['khz', 'monitor', 'dark'].map((k) => document.body.dataset[k]));
@@ -48,7 +47,7 @@ const darkLines = (page) =>
 
 async function command(page, letter) {
   await page.click('[data-command="' + letter + '"]');
-  await until(page, 'ready');
+  await untilState(page, 'ready');
 }
 
 // Types into the focused screen as a user would: text, or named keys.
@@ -67,8 +66,6 @@ async function canvasFrame(page) {
 }
 
 const canvasSize = (page) => page.$eval('#screen', (c) => [c.width, c.height]);
-
-const exits = exitList;
 
 // Whether text row rx of frame x and row ry of frame y hold the same
 // pixels (RGB).
@@ -207,17 +204,10 @@ test("the way back from each monitor's dark screen sets a scan rate it shows", (
 // each waits for the page's state, never for a time.
 describe('the page in Chromium', { concurrency: true }, () => {
   test('loads until ready; v gives 640x480 and n 640x400; PNG of the current frame', T, async () => {
-    const downloads = path.join(scratch(), 'downloads');
-    const page = await openPage(async (p) => {
-      const cdp = await p.createCDPSession();
-      await cdp.send('Browser.setDownloadBehavior', {
-        behavior: 'allow',
-        downloadPath: downloads,
-        browserContextId: p.browserContext().id,
-      });
-    });
+    let saved;
+    const page = await openPage(async (p) => (saved = await downloads(p)));
     assert.equal(await state(page), 'loading');
-    await until(page, 'ready');
+    await untilState(page, 'ready');
     assert.deepEqual(await picture(page), ['24', 'multi', 'no'], 'a 24 kHz boot, on a multi-sync monitor to start');
     assert.equal(await page.$eval('[name="monitor"]:checked', (r) => r.value), 'multi');
     // The server sends the emulator compressed, whose length the page cannot
@@ -240,12 +230,10 @@ describe('the page in Chromium', { concurrency: true }, () => {
     const savePng = async (name) => {
       const frames = [await canvasFrame(page)];
       await page.click('#save');
-      const file = path.join(downloads, name);
-      for (const end = Date.now() + FRAME_WAIT_MS; Date.now() < end && !fs.existsSync(file);) {
-        await new Promise((r) => setTimeout(r, 100));
-        frames.push(await canvasFrame(page));
-      }
-      const { width, height, data } = PNG.sync.read(fs.readFileSync(file));
+      let done = false;
+      const file = saved(name).finally(() => (done = true));
+      while (!done) frames.push(await canvasFrame(page));
+      const { width, height, data } = PNG.sync.read(await file);
       const png = { width, height, rgba: data };
       const after = await canvasFrame(page);
       frames.push(after);
@@ -272,7 +260,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
         ['running', true],
         letter + ': buttons wait while the command runs',
       );
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       assert.deepEqual(
         await picture(page),
         [String(COMMANDS.find((c) => c.letter === letter).scan), 'multi', 'no'],
@@ -283,7 +271,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
       assert.deepEqual(await savePng('scrsel-' + size.join('x') + '.png'), size, letter);
     }
     assert.deepEqual(
-      await exits(page),
+      await exitList(page),
       [
         ['SCRSEL n', '0'],
         ['SCRSEL v', '0'],
@@ -304,7 +292,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
     const bios = expect.lines('report/default.txt');
     assert.ok(report.lines.includes(bios[bios.indexOf('[BIOS Information]') + 1]), 'the report');
     assert.deepEqual(bad.lines, expect.fill(expect.text('messages/bad-command.txt'), '9-?x/').split('\n').slice(0, -1));
-    await until(page, 'ready');
+    await untilState(page, 'ready');
     await command(page, 'i');
     assert.equal(await rowOf(page, report), 1, 'below the command line');
 
@@ -319,12 +307,12 @@ describe('the page in Chromium', { concurrency: true }, () => {
       'ArrowRight',
       'Enter',
     ]);
-    await until(page, 'ready');
+    await untilState(page, 'ready');
     // the typed line's entry comes with its mark
     await page.waitForFunction(() => document.querySelectorAll('#exits li').length === 2, { timeout: 60000 });
     assert.ok((await rowOf(page, bad)) > report.lines.length, 'below the report');
     assert.deepEqual(
-      await exits(page),
+      await exitList(page),
       [
         ['scrsel 9-?x/', '1'],
         ['SCRSEL i', '0'],
@@ -343,24 +331,24 @@ describe('the page in Chromium', { concurrency: true }, () => {
       ['running', true],
     );
     await typeKeys(page, ['y']);
-    await until(page, 'ready');
+    await untilState(page, 'ready');
     await page.close();
   });
 
   test('without the extended CRT BIOS v is refused', T, async () => {
     const [refused, page] = await Promise.all([reference({ egc: false, args: 'v' }), openPage()]);
     assert.deepEqual(refused.lines, expect.lines('messages/not-available.txt'));
-    await until(page, 'ready');
+    await untilState(page, 'ready');
     assert.equal(await shown(page, '[data-note="no-bios"]'), false);
     await page.click('#egc');
     assert.equal(await state(page), 'loading');
     assert.equal(await shown(page, '[data-message="rebooting"]'), true, 'says it reboots');
-    await until(page, 'ready');
+    await untilState(page, 'ready');
     assert.equal(await shown(page, '[data-note="no-bios"]'), true, 'says the mode commands are refused');
     await command(page, 'v');
     assert.deepEqual(await canvasSize(page), [640, 400]);
     assert.equal(await rowOf(page, refused), 1);
-    assert.deepEqual(await exits(page), [['SCRSEL v', '1']]);
+    assert.deepEqual(await exitList(page), [['SCRSEL v', '1']]);
     assert.equal((await picture(page))[0], '24', 'the scan rate the machine kept, not the one v names');
     await page.close();
   });
@@ -374,14 +362,14 @@ describe('the page in Chromium', { concurrency: true }, () => {
       const present = expect.lines('report/all-drivers.txt').filter((l) => l.endsWith('が存在します。'));
       assert.equal(present.length, 3);
       for (const line of present) assert.ok(report.lines.includes(line), line);
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       assert.equal(await shown(page, '[data-note="no-tt"]'), true, 'says TT-API is not loaded');
       await command(page, 't');
-      assert.deepEqual([await canvasSize(page), await exits(page)], [[640, 400], [['SCRSEL t', '1']]]);
+      assert.deepEqual([await canvasSize(page), await exitList(page)], [[640, 400], [['SCRSEL t', '1']]]);
 
       for (const d of drivers) {
         await page.click('[name="driver"][value="' + d + '"]');
-        await until(page, 'ready');
+        await untilState(page, 'ready');
       }
       assert.equal(await shown(page, '[data-note="no-tt"]'), false);
       await command(page, 'i');
@@ -389,7 +377,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
       // the stand-in's 30 rows of 16 lines: a 480-line picture
       await command(page, 't');
       assert.deepEqual(
-        [await canvasSize(page), await exits(page)],
+        [await canvasSize(page), await exitList(page)],
         [
           [640, 480],
           [
@@ -404,7 +392,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
 
   test('a browser without JSPI, and a failed boot, say so', T, async () => {
     const noJspi = await openPage((p) => p.evaluateOnNewDocument(() => delete WebAssembly.Suspending));
-    await until(noJspi, 'error');
+    await untilState(noJspi, 'error');
     assert.equal(await shown(noJspi, '[data-message="unsupported"]'), true);
     assert.match(await noJspi.$eval('[data-message="unsupported"]', (p) => p.textContent), /Chrome.*Firefox/s);
     await noJspi.close();
@@ -413,7 +401,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
       await p.setRequestInterception(true);
       p.on('request', (req) => (req.url().endsWith('.wasm') ? req.respond({ status: 404, body: '' }) : req.continue()));
     });
-    await until(noWasm, 'error');
+    await untilState(noWasm, 'error');
     assert.equal(await shown(noWasm, '[data-message="boot-failed"]'), true);
     assert.match(
       await noWasm.$eval('[data-message="boot-failed"] code', (c) => c.textContent),
@@ -427,7 +415,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
     T,
     async () => {
       const page = await openPage();
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       await page.click('[name="monitor"][value="lcd"]');
       assert.deepEqual(await picture(page), ['24', 'lcd', 'yes'], 'the boot at 24 kHz');
       await command(page, 'h');
@@ -446,15 +434,15 @@ describe('the page in Chromium', { concurrency: true }, () => {
 
       await typeKeys(page, ['SCRSEL H', 'Enter']);
       await untilPicture(page, ['31', 'lcd', 'no']);
-      await until(page, 'ready');
-      assert.deepEqual(await exits(page), [
+      await untilState(page, 'ready');
+      assert.deepEqual(await exitList(page), [
         ['SCRSEL H', '0'],
         ['SCRSEL n', '0'],
         ['SCRSEL h', '0'],
       ]);
 
       await page.reload();
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       assert.deepEqual(await picture(page), ['24', 'lcd', 'yes'], 'the LCD again, after a reload');
       await page.close();
     },
@@ -465,7 +453,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
     T,
     async () => {
       const page = await openPage();
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       const notes = () =>
         page.$$eval('[data-shows]', (ps) => ps.filter((p) => p.checkVisibility()).map((p) => p.dataset.shows));
       assert.deepEqual(await notes(page), [], 'as booted');
@@ -483,7 +471,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
 
   test('on the PC-98 CRT: v goes dark, and a 31 kHz boot starts dark', T, async () => {
     const page = await openPage();
-    await until(page, 'ready');
+    await untilState(page, 'ready');
     await page.click('[name="monitor"][value="crt"]');
     assert.deepEqual(await picture(page), ['24', 'crt', 'no']);
     await command(page, 'v');
@@ -492,9 +480,10 @@ describe('the page in Chromium', { concurrency: true }, () => {
       ['blank', 'crt'],
       ['way-back', 'crt'],
     ]);
+    assert.equal(await shown(page, '[data-shows="rows30"]'), false, 'no note on what a dark screen would show');
 
     await page.click('#khz31');
-    await until(page, 'ready');
+    await untilState(page, 'ready');
     assert.deepEqual(
       [await picture(page), await canvasSize(page)],
       [

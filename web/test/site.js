@@ -2,6 +2,7 @@
 // into a scratch folder and served on a free port, and headless Chromium,
 // set up before a test file's tests and taken down after them.
 
+import { EventEmitter, once } from 'events';
 import fs from 'fs';
 import os from 'os';
 import path from 'path';
@@ -17,7 +18,11 @@ export const SCRSEL = path.resolve(
 // openPage(prepare) gives a page at the site, in a browser context of its
 // own, so that nothing one page keeps (the monitor chosen) reaches the
 // next; prepare(page), if given, runs before the page loads. scratch() is
-// the test file's scratch folder.
+// the test file's scratch folder. downloads(page) lets the page save what
+// it offers into a folder of its own, and gives saved(name), which
+// resolves with the bytes of the download of that name once the browser
+// says it has saved it whole (Chromium writes it under another name
+// first).
 export function pageSite(viewport) {
   let browser;
   let site;
@@ -41,8 +46,37 @@ export function pageSite(viewport) {
       await page.goto(site.url);
       return page;
     },
+    async downloads(page) {
+      const folder = fs.mkdtempSync(path.join(scratch, 'downloads-'));
+      const cdp = await page.createCDPSession();
+      const names = new Map(); // the browser's id of a download: its name
+      const ended = new Map(); // a download's name: completed or canceled
+      const events = new EventEmitter();
+      cdp.on('Browser.downloadWillBegin', ({ guid, suggestedFilename }) => names.set(guid, suggestedFilename));
+      cdp.on('Browser.downloadProgress', ({ guid, state }) => {
+        if (state === 'inProgress') return;
+        ended.set(names.get(guid), state);
+        events.emit('ended');
+      });
+      await cdp.send('Browser.setDownloadBehavior', {
+        behavior: 'allow',
+        downloadPath: folder,
+        browserContextId: page.browserContext().id,
+        eventsEnabled: true,
+      });
+      return async (name) => {
+        while (!ended.has(name)) await once(events, 'ended');
+        if (ended.get(name) !== 'completed') throw new Error(name + ': the download was ' + ended.get(name));
+        return fs.readFileSync(path.join(folder, name));
+      };
+    },
   };
 }
+
+// Waits until the page is in the state `want` (its body's data-state:
+// loading, ready, running, error).
+export const untilState = (page, want) =>
+  page.waitForFunction((s) => document.body.dataset.state === s, { timeout: 60000 }, want);
 
 // The exit statuses beside the screen, newest first: [line as echoed,
 // status], or [line, the batch file's line in it, status] where the

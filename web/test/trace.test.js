@@ -8,15 +8,13 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { runNative } from './simulator/builds.js';
 import expect from '../../tests/expect/expect.js';
-import { pageSite } from './site.js';
+import { pageSite, untilState } from './site.js';
 
 const { describe } = test;
 const T = { timeout: 120000 };
 const SETTLED = ['agree', 'mismatch', 'no-exit', 'fault'];
 
 const { openPage } = pageSite({ width: 1280, height: 800 });
-
-const until = (page, want) => page.waitForFunction((s) => document.body.dataset.state === s, { timeout: 60000 }, want);
 
 // Waits until the panel holds `count` blocks and the newest has its
 // verdict (or is untraced); gives that block as the page shows it.
@@ -53,7 +51,7 @@ describe('the trace panel in Chromium', { concurrency: true }, () => {
     T,
     async () => {
       const page = await openPage();
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       await page.click('[data-command="v"]');
       const v = await newestBlock(page, 1);
       assert.deepEqual(v.ops, nativeOps('dosbox-x-boot', 'v'));
@@ -61,7 +59,7 @@ describe('the trace panel in Chromium', { concurrency: true }, () => {
       assert.match(v.notes, /DOSBox-X \(EXITRC\): exit status 0, scan rate 31 kHz, mode byte 32h, lines 30/);
 
       await page.click('#egc');
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       assert.equal(await page.$$eval('#trace .trace-block', (b) => b.length), 0, 'a restart starts the panel afresh');
       await page.click('[data-command="v"]');
       const refused = await newestBlock(page, 1);
@@ -86,14 +84,14 @@ describe('the trace panel in Chromium', { concurrency: true }, () => {
     T,
     async () => {
       const page = await openPage();
-      await until(page, 'ready');
+      await untilState(page, 'ready');
       await page.focus('#screen');
       await page.keyboard.type('TT.COM', { delay: 10 });
       await page.keyboard.press('Enter');
       const tt = await newestBlock(page, 1, ['untraced']);
       assert.equal(tt.command, 'TT.COM');
       assert.match(tt.notes, /Not a SCRSEL command line.*may differ/s);
-      await until(page, 'ready');
+      await untilState(page, 'ready');
 
       // DOSBox-X's t has TT-API, the simulated machine's has not
       await page.click('[data-command="t"]');
