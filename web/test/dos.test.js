@@ -146,7 +146,7 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
   );
 
   test(
-    "every printable character, ESC, Ctrl+C, STOP and a paste reach the machine as DOSBox-X's echo shows, a button's line after a line begun by hand too; a character it cannot take is said",
+    "every printable character, ESC, Ctrl+C and STOP reach the machine as DOSBox-X's echo shows, a button's line after a line begun by hand too",
     T,
     async () => {
       const page = await openPage();
@@ -174,9 +174,18 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
       await untilBlocks(page, 5);
       assert.deepEqual((await blocks(page)).at(-1).slice(0, 2), ['SCRSEL i', 'agree']);
       await untilState(page, 'ready');
+      await page.close();
+    },
+  );
 
-      // a pasted text is typed line by line; one with a character the
-      // machine cannot take is not typed at all, and the page says which
+  test(
+    'a pasted text is typed line by line; one with a character the machine cannot take is not typed at all, and the page says which',
+    T,
+    async () => {
+      const page = await openPage();
+      await untilState(page, 'ready');
+      // the page takes a paste while the screen has the focus
+      await page.focus('#screen');
       const paste = (text) =>
         page.$eval(
           '#screen',
@@ -189,16 +198,16 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
         );
       // (¥ is the PC-98's backslash)
       await paste('REM "QUOTED" *.DOC _\r\nREM PROMPT $P$G\r\nREM B:¥GO.BAT\r\n');
-      await untilBlocks(page, 8);
+      await untilBlocks(page, 3);
       assert.deepEqual(
-        (await blocks(page)).slice(-3).map((b) => b[0]),
+        (await blocks(page)).map((b) => b[0]),
         ['REM "QUOTED" *.DOC _', 'REM PROMPT $P$G', 'REM B:\\GO.BAT'],
       );
       await paste('REM café ü\n');
       await page.waitForFunction(() => document.querySelector('[data-message="cannot-type"]').checkVisibility(), WAIT);
       assert.equal(await page.$eval('[data-message="cannot-type"] code', (c) => c.textContent), 'é ü');
       await typeLine(page, 'REM after');
-      assert.equal(await newestTitle(page, 9), 'REM after', 'nothing of the refused paste was typed');
+      assert.equal(await newestTitle(page, 4), 'REM after', 'nothing of the refused paste was typed');
       await page.close();
     },
   );
