@@ -1,7 +1,11 @@
-// The lines of the host's trace, one per platform operation.
+// The lines of the host's trace, one per platform operation, and the
+// trace as JSON for the page.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "expect.h"
+#include "sim_formats/json.h"
 #include "sim_formats/trace.h"
 
 namespace {
@@ -77,6 +81,22 @@ TEST(SimTrace, LineForms) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(TraceLine(c.op), c.line);
     }
+}
+
+// Every field as wide as its type lets it be still comes out whole: the
+// JSON of an operation is no fixed width.
+TEST(SimTrace, JsonOfTheWidestOperation) {
+    SimOp op = Mem(SimOp::kPoke, UINT_MAX, UINT_MAX, 0xff);
+    op.number = INT_MIN;
+    std::fill(op.regs_in, op.regs_in + 10, 0xffff);
+    std::fill(op.regs_out, op.regs_out + 10, 0xffff);
+    const std::string json = TraceJson({op});
+    EXPECT_NE(json.find("\"kind\":\"pokeb\",\"number\":-2147483648,\"ax\":65535,"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find(",\"seg\":4294967295,\"off\":4294967295,\"value\":255,\"bufIn\":[],"),
+              std::string::npos)
+        << json;
 }
 
 }  // namespace

@@ -11,9 +11,10 @@
 
 namespace {
 
-// printf's conversions on the end of out.
+// printf's conversions on the end of out. The longest call, an operation
+// with every field as wide as its type lets it be, takes 178 bytes.
 __attribute__((format(printf, 2, 3))) void Append(std::string *out, const char *format, ...) {
-    char buf[160];
+    char buf[256];
     va_list args;
     va_start(args, format);
     vsnprintf(buf, sizeof buf, format, args);
