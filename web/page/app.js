@@ -264,10 +264,29 @@ function dosboxConf({ egc, khz31, drivers }, floppy) {
 async function promptBack(machine, count) {
   await echo.lines(count);
   while (machine === ci) {
-    if ((await machine.getRunningProgram()) === 'COMMAND') return machine === ci;
+    const { program, askedAt } = await runningProgram(machine);
+    // an answer asked for before the line's newline came tells of the
+    // shell before it ran the line: ask again at once
+    if (askedAt < count) continue;
+    if (program === 'COMMAND') return machine === ci;
     await sleep(PROMPT_POLL_MS);
   }
   return false;
+}
+
+// The emulator's answer to "which program runs?", with the echo's line
+// count when it was asked. The emulator keeps one question in flight and
+// gives every caller meanwhile its answer, so a caller learns when that
+// question was put.
+const asking = new WeakMap();
+function runningProgram(machine) {
+  if (!asking.has(machine)) {
+    const askedAt = echo.newlines;
+    const answer = machine.getRunningProgram().then((program) => ({ program, askedAt }));
+    asking.set(machine, answer);
+    answer.finally(() => asking.delete(machine)).catch(() => {});
+  }
+  return asking.get(machine);
 }
 
 // Waits, once the prompt is back, for the command line's exit mark (see
@@ -285,7 +304,7 @@ async function markIn(machine, command, most) {
 async function turns(machine, most, done = () => false) {
   for (let turn = 0; !done() && turn < most && machine === ci; turn++) {
     await sleep(20);
-    await machine.getRunningProgram();
+    await runningProgram(machine);
   }
 }
 
