@@ -145,33 +145,39 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
     },
   );
 
+  test("every printable character reaches the machine as DOSBox-X's echo shows", T, async () => {
+    const page = await openPage();
+    await untilState(page, 'ready');
+    // every printable ASCII character, as the line's echo shows it (REM
+    // takes them all, pipes and redirections too)
+    await typeLine(page, 'REM ' + PRINTABLE);
+    assert.equal(await newestTitle(page, 1), 'REM ' + PRINTABLE);
+    await page.close();
+  });
+
   test(
-    "every printable character, ESC, Ctrl+C and STOP reach the machine as DOSBox-X's echo shows, a button's line after a line begun by hand too",
+    "ESC, Ctrl+C and STOP reach the machine as DOSBox-X's echo shows, a button's line after a line begun by hand too",
     T,
     async () => {
       const page = await openPage();
       await untilState(page, 'ready');
-      // every printable ASCII character, as the line's echo shows it (REM
-      // takes them all, pipes and redirections too)
-      await typeLine(page, 'REM ' + PRINTABLE);
-      assert.equal(await newestTitle(page, 1), 'REM ' + PRINTABLE);
       // ESC clears the line; Ctrl+C and STOP (Pause) drop it for a new prompt
       await page.focus('#screen');
       await page.keyboard.type('REM gone');
       await page.keyboard.press('Escape');
       await typeLine(page, 'REM esc');
-      assert.equal(await newestTitle(page, 2), 'REM esc');
+      assert.equal(await newestTitle(page, 1), 'REM esc');
       for (const [i, drop] of [['Control', 'c'], ['Pause']].entries()) {
         await page.keyboard.type('REM dropped');
         for (const k of drop) await page.keyboard.down(k);
         for (const k of drop.toReversed()) await page.keyboard.up(k);
         await typeLine(page, 'REM kept ' + i);
-        assert.equal(await newestTitle(page, 3 + i), 'REM kept ' + i);
+        assert.equal(await newestTitle(page, 2 + i), 'REM kept ' + i);
       }
       // a button's line clears what stands typed at the prompt first
       await page.keyboard.type('REM half');
       await page.click('[data-command="i"]');
-      await untilBlocks(page, 5);
+      await untilBlocks(page, 4);
       assert.deepEqual((await blocks(page)).at(-1).slice(0, 2), ['SCRSEL i', 'agree']);
       await untilState(page, 'ready');
       await page.close();
