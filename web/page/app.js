@@ -20,7 +20,7 @@ import { ENTER, ESCAPE, REFUSED, keyOfEvent, keysOfText } from './keyboard.js';
 // pc98/'s, which the build puts beside the page
 import { readMarks } from './exit-mark.js';
 import { pc98Conf } from './pc98-conf.js';
-import { inBoth } from './languages.js';
+import { LANGUAGES, inBoth } from './languages.js';
 import { MONITORS, difference, isDark, onUpdate, state, until, update, withMark } from './state.js';
 import { MOST_BYTES, floppyImage } from './floppy-image.js';
 import { pictureSize } from './picture.js';
@@ -49,7 +49,7 @@ const PROMPT_POLL_MS = 50;
 const SAVED = {
   monitor: { key: 'scrsel-monitor', values: Object.keys(MONITORS) },
   picture: { key: 'scrsel-picture', values: ['4:3', 'square'] },
-  language: { key: 'scrsel-language', values: ['ja', 'en'] },
+  language: { key: 'scrsel-language', values: LANGUAGES },
 };
 // The user's floppy image in the emulator's file system, outside drive C:
 // (the emulator's paths are under /home/web_user, which C: mounts), as
