@@ -469,7 +469,7 @@ async function enterCommand(machine, line, own) {
   const count = echo.newlines + 1;
   const command = Object.assign(echo.commandLine(count, line), { own });
   lastCommand = command; // its `back` is set once the prompt is back
-  await press(ENTER);
+  press(ENTER);
   const turns = line === null ? MARK_TURNS.keyboard : MARK_TURNS.page;
   const settled = promptBack(machine, count)
     .then((back) => back && (command.back = true) && markIn(machine, command, turns))
