@@ -159,10 +159,13 @@ progress.show = ({ total, loaded }) => {
 };
 progress.show(progress);
 
+// What went wrong, as the page shows it.
+const errorText = (err) => String(err && err.message ? err.message : err);
+
 // Shows what went wrong: while booting (boot-failed) or afterwards (stopped).
 function fail(err, message = 'stopped') {
   console.error(err);
-  update({ phase: 'error', message: { name: message, detail: String(err && err.message ? err.message : err) } });
+  update({ phase: 'error', message: { name: message, detail: errorText(err) } });
 }
 
 // --- the screen ---------------------------------------------------------------
@@ -659,7 +662,7 @@ function saveFloppy() {
 
 function floppyFault(err) {
   console.error(err);
-  update({ floppyNote: { name: 'refused', file: String(err && err.message ? err.message : err) } });
+  update({ floppyNote: { name: 'refused', file: errorText(err) } });
 }
 
 const fileInput = $('#floppy-file');
