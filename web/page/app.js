@@ -20,7 +20,7 @@ import { ENTER, ESCAPE, REFUSED, keyOfEvent, keysOfText } from './keyboard.js';
 // pc98/'s, which the build puts beside the page
 import { readMarks } from './exit-mark.js';
 import { pc98Conf } from './pc98-conf.js';
-import { inBoth } from './languages.js';
+import { LANGUAGES, inBoth } from './languages.js';
 import { MONITORS, difference, isDark, onUpdate, state, until, update, withMark } from './state.js';
 import { MOST_BYTES, floppyImage } from './floppy-image.js';
 import { pictureSize } from './picture.js';
@@ -49,7 +49,7 @@ const PROMPT_POLL_MS = 50;
 const SAVED = {
   monitor: { key: 'scrsel-monitor', values: Object.keys(MONITORS) },
   picture: { key: 'scrsel-picture', values: ['4:3', 'square'] },
-  language: { key: 'scrsel-language', values: ['ja', 'en'] },
+  language: { key: 'scrsel-language', values: LANGUAGES },
 };
 // The user's floppy image in the emulator's file system, outside drive C:
 // (the emulator's paths are under /home/web_user, which C: mounts), as
@@ -159,10 +159,13 @@ progress.show = ({ total, loaded }) => {
 };
 progress.show(progress);
 
+// What went wrong, as the page shows it.
+const errorText = (err) => String(err && err.message ? err.message : err);
+
 // Shows what went wrong: while booting (boot-failed) or afterwards (stopped).
 function fail(err, message = 'stopped') {
   console.error(err);
-  update({ phase: 'error', message: { name: message, detail: String(err && err.message ? err.message : err) } });
+  update({ phase: 'error', message: { name: message, detail: errorText(err) } });
 }
 
 // --- the screen ---------------------------------------------------------------
@@ -469,7 +472,7 @@ async function enterCommand(machine, line, own) {
   const count = echo.newlines + 1;
   const command = Object.assign(echo.commandLine(count, line), { own });
   lastCommand = command; // its `back` is set once the prompt is back
-  await press(ENTER);
+  press(ENTER);
   const turns = line === null ? MARK_TURNS.keyboard : MARK_TURNS.page;
   const settled = promptBack(machine, count)
     .then((back) => back && (command.back = true) && markIn(machine, command, turns))
@@ -659,7 +662,7 @@ function saveFloppy() {
 
 function floppyFault(err) {
   console.error(err);
-  update({ floppyNote: { name: 'refused', file: String(err && err.message ? err.message : err) } });
+  update({ floppyNote: { name: 'refused', file: errorText(err) } });
 }
 
 const fileInput = $('#floppy-file');

@@ -49,16 +49,17 @@ const PANEL_FILES =
   /\/(scrsel(\.[0-9a-f]{16})?\.wasm|simulator\.js|trace-panel\.js|trace-sync\.js|machines(\.[0-9a-f]{16})?\.json)$/;
 
 // The reference: the emulator, its configuration and the DOS programs
-// under their own names (as the emulators package fetches them), beside a
-// page that only boots them as app.js does, with no driver stand-in.
-const BARE_PAGE = `<!doctype html>
+// (the site's dos/ files) under their own names (as the emulators package
+// fetches them), beside a page that only boots them as app.js does, with
+// no driver stand-in.
+const barePage = (dosNames) => `<!doctype html>
 <meta charset="utf-8">
 <title>The emulators package alone</title>
 <body data-state="loading">
 <script src="emulators/emulators.js"></script>
 <script type="module">
   import { pc98Conf } from './pc98-conf.js';
-  const NAMES = ['SCRSEL.COM', 'TT.COM', 'B30.COM', 'XS.COM', 'EXITRC.COM'];
+  const NAMES = ${JSON.stringify(dosNames)};
   const autoexec = ['@echo off', 'mount c . > NUL', 'c:', 'EXITRC.COM > NUL', 'cls', 'echo @@READY@@ > NUL'];
   const files = await Promise.all(
     NAMES.map(async (path) => ({ path, contents: new Uint8Array(await (await fetch('dos/' + path)).arrayBuffer()) })),
@@ -84,7 +85,8 @@ function bareSite(site, out) {
         fs.copyFileSync(path.join(site, from + copy), path.join(out, name + copy));
     }
   }
-  fs.writeFileSync(path.join(out, 'index.html'), BARE_PAGE);
+  const dos = Object.keys(names).filter((name) => name.startsWith('dos/'));
+  fs.writeFileSync(path.join(out, 'index.html'), barePage(dos.map((name) => name.slice('dos/'.length))));
   return out;
 }
 

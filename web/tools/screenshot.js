@@ -36,11 +36,20 @@ async function main() {
     await page.goto(site.url);
     const ready = () => page.waitForFunction(() => document.body.dataset.state === 'ready', { timeout: 60000 });
     await ready();
-    for (const letter of ['v', 'i']) {
+    const letters = ['v', 'i'];
+    for (const letter of letters) {
       await page.click('[data-command="' + letter + '"]');
       await ready();
     }
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    // the trace panel's verdict on each, which may come after the prompt
+    await page.waitForFunction(
+      (count) => {
+        const blocks = document.querySelectorAll('#trace .trace-block');
+        return blocks.length === count && [...blocks].every((b) => b.dataset.verdict !== 'waiting');
+      },
+      { timeout: 60000 },
+      letters.length,
+    );
     await page.screenshot({ path: OUT, fullPage: true });
     console.log(OUT);
   } finally {
