@@ -60,13 +60,6 @@ function mode(byte) {
 const scan = (al_) => SCAN[al_] || 'AL=' + hex(al_);
 // A work-area byte that says the extended CRT BIOS is there when it is
 // not zero; a zero byte leaves that to the other byte (`other`).
-const biosByte = (v, ja, en, other) =>
-  v
-    ? both(ja + ': 0 以外（拡張 CRT-BIOS がある）', en + ': nonzero, so the extended CRT BIOS is there')
-    : both(
-        ja + ': 0（拡張 CRT-BIOS の有無は ' + other + ' のバイトで決まる）',
-        en + ': zero, so the byte at ' + other + ' decides whether the extended CRT BIOS is there',
-      );
 const lines = (v) => (v << 24) >> 24; // 0060:0112h as SCRSEL reads it: signed
 
 // Every gloss: which operation it speaks of (kind and a test), and what
@@ -183,17 +176,29 @@ const GLOSSES = [
     kind: 'peekb',
     when: (o) => o.seg === 0 && o.off === 0x045c,
     say: (o) =>
-      biosByte(
-        o.value,
-        '拡張 CRT-BIOS（256 色モード付き）のバイト',
-        "the extended CRT BIOS's byte (with the 256-colour modes)",
-        '0000:0458h',
-      ),
+      o.value
+        ? both(
+            '拡張 CRT-BIOS（256 色モード付き）のバイト: 0 以外（拡張 CRT-BIOS がある）',
+            "the extended CRT BIOS's byte (with the 256-colour modes): nonzero, so the extended CRT BIOS is there",
+          )
+        : both(
+            '拡張 CRT-BIOS（256 色モード付き）のバイト: 0（拡張 CRT-BIOS の有無は 0000:0458h のバイトで決まる）',
+            "the extended CRT BIOS's byte (with the 256-colour modes): zero, so the byte at 0000:0458h decides whether the extended CRT BIOS is there",
+          ),
   },
   {
     kind: 'peekb',
     when: (o) => o.seg === 0 && o.off === 0x0458,
-    say: (o) => biosByte(o.value, '拡張 CRT-BIOS のバイト', "the extended CRT BIOS's byte", '0000:045Ch'),
+    say: (o) =>
+      o.value
+        ? both(
+            '拡張 CRT-BIOS のバイト: 0 以外（拡張 CRT-BIOS がある）',
+            "the extended CRT BIOS's byte: nonzero, so the extended CRT BIOS is there",
+          )
+        : both(
+            '拡張 CRT-BIOS のバイト: 0（拡張 CRT-BIOS の有無は 0000:045Ch のバイトで決まる）',
+            "the extended CRT BIOS's byte: zero, so the byte at 0000:045Ch decides whether the extended CRT BIOS is there",
+          ),
   },
   {
     kind: ['peekb', 'pokeb'],
