@@ -64,19 +64,12 @@ int Refuse(const std::string &what) {
     return kSimulatorFault;
 }
 
-// The machine of a state text, as the host program loads a state file:
-// the size first, so that nothing larger than the limit is read at all.
+// The machine of a state text, as the host program loads a state file.
 bool Load(const std::string &state, SimMachine *m) {
     std::string fault;
-    StateFault parse_fault;
-    if (state.size() > kMaxStateBytes)
-        fault = TooLargeText(state.size());
-    else if (!ParseState(state, m, &parse_fault))
-        fault = FaultText(parse_fault);
-    else
-        FitsWithRoom(state, &fault);
-    if (!fault.empty()) Refuse("state: " + fault);
-    return fault.empty();
+    if (LoadStateText(state, m, &fault)) return true;
+    Refuse("state: " + fault);
+    return false;
 }
 
 void ClearOutputs() {

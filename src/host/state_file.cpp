@@ -106,18 +106,11 @@ LoadResult LoadStateFile(const std::string &path, SimMachine *m, std::string *te
         }
     }
     close(fd);
-    StateFault parse_fault;
-    SimMachine loaded;  // into *m only once the size is checked too
-    if (fault.empty() && !ParseState(bytes, &loaded, &parse_fault)) fault = FaultText(parse_fault);
-    // Refused now, before the run, rather than saved as a file that the
-    // next load refuses: the limit holds for the file and what a run may
-    // add to it, so that it holds for every file written back from it too.
-    if (fault.empty()) FitsWithRoom(bytes, &fault);
+    if (fault.empty()) LoadStateText(bytes, m, &fault);
     if (!fault.empty()) {
         *error = path + ": " + fault;
         return LoadResult::kFailed;
     }
-    *m = loaded;
     *text = bytes;
     return LoadResult::kLoaded;
 }

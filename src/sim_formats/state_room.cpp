@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "sim_formats/state.h"
 #include "sim_formats/state_keys.h"
 #include "sim_formats/state_lines.h"
 
@@ -74,6 +75,25 @@ bool FitsWithRoom(const std::string &text, std::string *what) {
             std::to_string(room) + " kept free for what a run writes back: over " +
             std::to_string(kMaxStateBytes) + ")";
     return false;
+}
+
+bool LoadStateText(const std::string &text, SimMachine *m, std::string *what) {
+    if (text.size() > kMaxStateBytes) {
+        *what = TooLargeText(text.size());
+        return false;
+    }
+    SimMachine loaded;  // into *m only once the room is checked too
+    StateFault fault;
+    if (!ParseState(text, &loaded, &fault)) {
+        *what = FaultText(fault);
+        return false;
+    }
+    // Refused now, before the run, rather than saved as a file that the
+    // next load refuses: the limit holds for the file and what a run may
+    // add to it, so that it holds for every file written back from it too.
+    if (!FitsWithRoom(text, what)) return false;
+    *m = loaded;
+    return true;
 }
 
 bool WithinKeptRoom(const SimMachine &m) {

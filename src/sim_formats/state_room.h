@@ -32,6 +32,12 @@ std::string TooLargeText(size_t bytes);
 // Whether text and its room fit in kMaxStateBytes; when not, why, in *what.
 bool FitsWithRoom(const std::string &text, std::string *what);
 
+// The machine of a state text, as every run loads one: a text over
+// kMaxStateBytes, one that ParseState refuses and one that leaves too
+// little room (FitsWithRoom) are refused, with the words after the file's
+// name in *what, and *m is left alone.
+bool LoadStateText(const std::string &text, SimMachine *m, std::string *what);
+
 // Whether the room that a text let in kept is enough for m: every list of m
 // holds at most kMaxWrittenListBytes bytes.
 bool WithinKeptRoom(const SimMachine &m);

@@ -4,8 +4,6 @@
 
 namespace {
 
-bool HasExtendedBios() { return HasExtendedCrtBios(g_machine); }
-
 unsigned char High(unsigned short w) { return static_cast<unsigned char>(w >> 8); }
 unsigned char Low(unsigned short w) { return static_cast<unsigned char>(w); }
 
@@ -36,15 +34,15 @@ bool CrtBiosInt18(REGPACK &reg) {
             StartTextDisplay();
             return true;
         case 0x30:
-            if (!HasExtendedBios()) return false;
+            if (!HasExtendedCrtBios(g_machine)) return false;
             SetDisplayMode(reg);
             return true;
         case 0x31:
-            if (!HasExtendedBios()) return false;
+            if (!HasExtendedCrtBios(g_machine)) return false;
             GetDisplayMode(reg);
             return true;
         case 0x4D:
-            if (!HasExtendedBios()) return false;
+            if (!HasExtendedCrtBios(g_machine)) return false;
             SetColourMode(reg);
             return true;
         default:
