@@ -17,7 +17,8 @@ export const SCRSEL = path.resolve(
 
 // openPage(prepare) gives a page at the site, in a browser context of its
 // own, so that nothing one page keeps (the monitor chosen) reaches the
-// next; prepare(page), if given, runs before the page loads. scratch() is
+// next; prepare(page), if given, runs before the page loads. readyPage
+// (prepare) gives it once the machine has booted to the prompt. scratch() is
 // the test file's scratch folder. downloads(page) lets the page save what
 // it offers into a folder of its own, and gives saved(name), which
 // resolves with the bytes of the download of that name once the browser
@@ -37,13 +38,19 @@ export function pageSite(viewport) {
     await site?.close();
     fs.rmSync(scratch, { recursive: true, force: true });
   });
+  async function openPage(prepare) {
+    const page = await (await browser.createBrowserContext()).newPage();
+    await page.setViewport(viewport);
+    if (prepare) await prepare(page);
+    await page.goto(site.url);
+    return page;
+  }
   return {
     scratch: () => scratch,
-    async openPage(prepare) {
-      const page = await (await browser.createBrowserContext()).newPage();
-      await page.setViewport(viewport);
-      if (prepare) await prepare(page);
-      await page.goto(site.url);
+    openPage,
+    async readyPage(prepare) {
+      const page = await openPage(prepare);
+      await untilState(page, 'ready');
       return page;
     },
     async downloads(page) {

@@ -14,7 +14,7 @@ const { describe } = test;
 const T = { timeout: 120000 };
 const SETTLED = ['agree', 'mismatch', 'no-exit', 'fault'];
 
-const { openPage } = pageSite({ width: 1280, height: 800 });
+const { readyPage } = pageSite({ width: 1280, height: 800 });
 
 // Waits until the panel holds `count` blocks and the newest has its
 // verdict (or is untraced); gives that block as the page shows it.
@@ -50,8 +50,7 @@ describe('the trace panel in Chromium', { concurrency: true }, () => {
     "v on the default machine: the native trace of v on DOSBox-X's boot machine, agreeing with EXITRC; without the extended CRT BIOS, v's refusal",
     T,
     async () => {
-      const page = await openPage();
-      await untilState(page, 'ready');
+      const page = await readyPage();
       await page.click('[data-command="v"]');
       const v = await newestBlock(page, 1);
       assert.deepEqual(v.ops, nativeOps('dosbox-x-boot', 'v'));
@@ -83,8 +82,7 @@ describe('the trace panel in Chromium', { concurrency: true }, () => {
     'a stand-in loaded by hand is not traced, and what it changes shows as a mismatch; a typed SCRSEL line with a path and a redirection is traced',
     T,
     async () => {
-      const page = await openPage();
-      await untilState(page, 'ready');
+      const page = await readyPage();
       await page.focus('#screen');
       await page.keyboard.type('TT.COM', { delay: 10 });
       await page.keyboard.press('Enter');
