@@ -8,7 +8,7 @@
 
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { exitList, pageSite, untilState } from './site.js';
+import { exitList, pageSite, typeKeys, untilState } from './site.js';
 
 const { describe } = test;
 const T = { timeout: 180000 };
@@ -22,9 +22,7 @@ const blockCount = (page) => page.$$eval('#trace .trace-block', (ds) => ds.lengt
 // waits for its block in the trace panel and the prompt.
 async function typeLine(page, line) {
   const before = await blockCount(page);
-  await page.focus('#screen');
-  await page.keyboard.type(line, { delay: 10 });
-  await page.keyboard.press('Enter');
+  await typeKeys(page, [line, 'Enter']);
   await page.waitForFunction((n) => document.querySelectorAll('#trace .trace-block').length > n, WAIT, before);
   await untilState(page, 'ready');
 }

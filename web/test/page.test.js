@@ -16,7 +16,7 @@ import e2eCommands from '../../e2e/lib/commands.js';
 import manualText from '../../tests/release/manual-text.js';
 import { commandTable } from '../page/commands.js';
 import { MONITORS } from '../page/state.js';
-import { SCRSEL, exitList, pageSite, untilState } from './site.js';
+import { SCRSEL, exitList, pageSite, typeKeys, untilState } from './site.js';
 
 const { runDos } = runner;
 const { expect, helpCommands } = e2eExpect;
@@ -48,15 +48,6 @@ const darkLines = (page) =>
 async function command(page, letter) {
   await page.click('[data-command="' + letter + '"]');
   await untilState(page, 'ready');
-}
-
-// Types into the focused screen as a user would: text, or named keys.
-async function typeKeys(page, keys) {
-  await page.focus('#screen');
-  for (const k of keys) {
-    if (/^(Enter|Backspace|Arrow(Left|Right|Up|Down))$/.test(k)) await page.keyboard.press(k);
-    else await page.keyboard.type(k, { delay: 10 });
-  }
 }
 
 async function canvasFrame(page) {

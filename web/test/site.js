@@ -85,6 +85,15 @@ export function pageSite(viewport) {
 export const untilState = (page, want) =>
   page.waitForFunction((s) => document.body.dataset.state === s, { timeout: 60000 }, want);
 
+// Types on the screen as a user would: text, or named keys.
+export async function typeKeys(page, keys) {
+  await page.focus('#screen');
+  for (const k of keys) {
+    if (/^(Enter|Backspace|Arrow(Left|Right|Up|Down))$/.test(k)) await page.keyboard.press(k);
+    else await page.keyboard.type(k, { delay: 10 });
+  }
+}
+
 // The exit statuses beside the screen, newest first: [line as echoed,
 // status], or [line, the batch file's line in it, status] where the
 // entry names one.

@@ -8,7 +8,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { runNative } from './simulator/builds.js';
 import expect from '../../tests/expect/expect.js';
-import { pageSite, untilState } from './site.js';
+import { pageSite, typeKeys, untilState } from './site.js';
 
 const { describe } = test;
 const T = { timeout: 120000 };
@@ -83,9 +83,7 @@ describe('the trace panel in Chromium', { concurrency: true }, () => {
     T,
     async () => {
       const page = await readyPage();
-      await page.focus('#screen');
-      await page.keyboard.type('TT.COM', { delay: 10 });
-      await page.keyboard.press('Enter');
+      await typeKeys(page, ['TT.COM', 'Enter']);
       const tt = await newestBlock(page, 1, ['untraced']);
       assert.equal(tt.command, 'TT.COM');
       assert.match(tt.notes, /Not a SCRSEL command line.*may differ/s);
@@ -101,9 +99,7 @@ describe('the trace panel in Chromium', { concurrency: true }, () => {
         /EXITRC differs: exit status \(DOSBox-X 0, simulated 1\), lines \(DOSBox-X 30, simulated 25\)$/m,
       );
 
-      await page.focus('#screen');
-      await page.keyboard.type('c:\\scrsel.com i > nul', { delay: 10 });
-      await page.keyboard.press('Enter');
+      await typeKeys(page, ['c:\\scrsel.com i > nul', 'Enter']);
       const i = await newestBlock(page, 3);
       assert.equal(i.command, 'c:\\scrsel.com i > nul');
       assert.ok(
