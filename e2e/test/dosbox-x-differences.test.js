@@ -11,13 +11,10 @@ const { sharedBoot } = require('../../pc98/runner');
 const { decodeTextVram } = require('../../pc98/screen');
 
 const { SCRSEL, skip } = require('../../pc98/scrsel');
+const { PROMPT, lines, FORTY } = require('../lib/screen-text');
 const T = { skip, timeout: 120000 };
 
 const ESC = '\x1b';
-const PROMPT = 'C:\\>';
-const lines = (from, to) => Array.from({ length: to - from + 1 }, (_, i) => 'line ' + (from + i));
-// 40 lines and a prompt-like last line: more than a 30-row screen holds
-const FORTY = [...lines(1, 40), ''].join('\r\n') + PROMPT;
 const files = {
   'SCRSEL.COM': SCRSEL,
   'FORTY.TXT': Buffer.from(FORTY),

@@ -46,7 +46,7 @@ const MACHINES = {
       { poke: '0000:0458', bytes: [0x80] },
     ],
   },
-  'no extended CRT BIOS': { extended: false, ttApi: false, colour256: false, egc: false, steps: [] },
+  'no extended CRT BIOS': { extended: false, ttApi: false, colour256: false, steps: [] },
 };
 
 const examples = M.batchFiles(M.manual('ja'));
@@ -64,7 +64,7 @@ for (const [name, body] of Object.entries(examples)) {
       const files = { 'SCRSEL.COM': SCRSEL, [name]: Buffer.from(body.join('\r\n') + '\r\n', 'latin1') };
       const r = await runDos({
         files,
-        egc: has.egc ?? true,
+        egc: has.extended,
         exitrc: true,
         steps: [
           ...has.steps,

@@ -9,13 +9,9 @@ const { sharedBoot } = require('../../pc98/runner');
 const { keyLabelRows, decodeTextVram } = require('../../pc98/screen');
 
 const { SCRSEL, skip } = require('../../pc98/scrsel');
+const { PROMPT, lines, FORTY } = require('../lib/screen-text');
 
 const ROW = 16; // pixel lines per text row
-const PROMPT = 'C:\\>';
-// 40 lines and a prompt-like last line with no line end, where the
-// cursor stays: longer than any screen, so that the console scrolls.
-const FORTY = Array.from({ length: 40 }, (_, i) => 'line ' + (i + 1) + '\r\n').join('') + PROMPT;
-const FORTY_LINES = (first, count) => Array.from({ length: count }, (_, i) => 'line ' + (first + i));
 
 // The tests share one boot, in this order: the 30 rows after t, u and v
 // from a cleared screen (its first step loads the stand-in, which stays
@@ -105,7 +101,7 @@ test(
       assert.equal(r.peeks['flag ' + cmd][0], 0, cmd + ': MS-DOS has no function-key row (0060:0111h)');
       const scrolled = r.snaps[cmd + ' 40'];
       assert.deepEqual(labelRows(scrolled), [], cmd + ', 40 lines: no key label');
-      const want = [...FORTY_LINES(12, 29), PROMPT];
+      const want = [...lines(12, 40), PROMPT];
       assert.deepEqual(scrolled.text.split('\n').slice(0, 30), want, cmd + ', 40 lines: only text');
     }
   },
@@ -139,7 +135,7 @@ test(
       assert.equal(r.peeks['cursor ' + pair][0], 24, pair + ': the cursor row, after the prompt');
       // all 30 rows of text VRAM: nothing below the 25
       const rows = decodeTextVram(snap.textVram, 30).split('\n');
-      assert.deepEqual(rows, [...FORTY_LINES(17, 24), PROMPT, '', '', '', '', ''], pair + ': the 25 rows');
+      assert.deepEqual(rows, [...lines(17, 40), PROMPT, '', '', '', '', ''], pair + ': the 25 rows');
     }
   },
 );

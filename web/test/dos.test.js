@@ -8,13 +8,13 @@
 
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { exitList, pageSite, untilState } from './site.js';
+import { exitList, pageSite, typeKeys, untilState } from './site.js';
 
 const { describe } = test;
 const T = { timeout: 180000 };
 const WAIT = { timeout: 60000 };
 
-const { openPage } = pageSite({ width: 1280, height: 900 });
+const { readyPage } = pageSite({ width: 1280, height: 900 });
 
 const blockCount = (page) => page.$$eval('#trace .trace-block', (ds) => ds.length);
 
@@ -22,9 +22,7 @@ const blockCount = (page) => page.$$eval('#trace .trace-block', (ds) => ds.lengt
 // waits for its block in the trace panel and the prompt.
 async function typeLine(page, line) {
   const before = await blockCount(page);
-  await page.focus('#screen');
-  await page.keyboard.type(line, { delay: 10 });
-  await page.keyboard.press('Enter');
+  await typeKeys(page, [line, 'Enter']);
   await page.waitForFunction((n) => document.querySelectorAll('#trace .trace-block').length > n, WAIT, before);
   await untilState(page, 'ready');
 }
@@ -87,8 +85,7 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
     'on the PC-98 CRT, batch files that run SCRSEL: dark, lit, twice, by CALL, with no key after them',
     T,
     async () => {
-      const page = await openPage();
-      await untilState(page, 'ready');
+      const page = await readyPage();
       await page.click('[name="monitor"][value="crt"]');
       await typeLine(page, 'ECHO SCRSEL V > T.BAT');
       await typeLine(page, 'ECHO SCRSEL N > N.BAT');
@@ -146,8 +143,7 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
   );
 
   test("every printable character reaches the machine as DOSBox-X's echo shows", T, async () => {
-    const page = await openPage();
-    await untilState(page, 'ready');
+    const page = await readyPage();
     // every printable ASCII character, as the line's echo shows it (REM
     // takes them all, pipes and redirections too)
     await typeLine(page, 'REM ' + PRINTABLE);
@@ -159,8 +155,7 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
     "ESC, Ctrl+C and STOP reach the machine as DOSBox-X's echo shows, a button's line after a line begun by hand too",
     T,
     async () => {
-      const page = await openPage();
-      await untilState(page, 'ready');
+      const page = await readyPage();
       // ESC clears the line; Ctrl+C and STOP (Pause) drop it for a new prompt
       await page.focus('#screen');
       await page.keyboard.type('REM gone');
@@ -188,8 +183,7 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
     'a pasted text is typed line by line; one with a character the machine cannot take is not typed at all, and the page says which',
     T,
     async () => {
-      const page = await openPage();
-      await untilState(page, 'ready');
+      const page = await readyPage();
       // the page takes a paste while the screen has the focus
       await page.focus('#screen');
       const paste = (text) =>
@@ -222,8 +216,7 @@ describe('the page follows DOS as PC-98 users run it', { concurrency: true }, ()
     'a line longer than DOS passes: the simulated machine runs the tail as the shell cuts it, and the two agree',
     T,
     async () => {
-      const page = await openPage();
-      await untilState(page, 'ready');
+      const page = await readyPage();
       await typeLine(page, 'SCRSEL v ' + '-'.repeat(130));
       await untilBlocks(page, 1);
       const [[title, verdict, notes]] = await blocks(page);

@@ -22,7 +22,7 @@ const skip = fs.existsSync(IMAGE('hdm'))
   ? false
   : 'no release at ' + RELEASE + ': run cmake --workflow --preset release';
 
-const { openPage, scratch, downloads } = pageSite({ width: 1280, height: 900 });
+const { readyPage, scratch, downloads } = pageSite({ width: 1280, height: 900 });
 
 const untilFloppy = (page, want) =>
   page.waitForFunction((w) => document.body.dataset.floppy === w, { timeout: 60000 }, want);
@@ -75,8 +75,7 @@ describe("the user's floppy as B: in Chromium", { concurrency: true, skip }, () 
       `the release's ${format.toUpperCase()} image as B:: B:SCRSEL I runs, has its status and is traced; eject`,
       T,
       async () => {
-        const page = await openPage();
-        await untilState(page, 'ready');
+        const page = await readyPage();
         await choose(page, IMAGE(format));
         await untilFloppy(page, 'in');
         await untilState(page, 'ready');
@@ -109,8 +108,7 @@ describe("the user's floppy as B: in Chromium", { concurrency: true, skip }, () 
       fs.writeFileSync(batch, '@ECHO OFF\r\nB:SCRSEL V\r\nECHO WRITTEN> B:OUT.TXT\r\n');
       mtools(['mcopy', '-i', image, batch, '::GO.BAT']);
       let saved;
-      const page = await openPage(async (p) => (saved = await downloads(p)));
-      await untilState(page, 'ready');
+      const page = await readyPage(async (p) => (saved = await downloads(p)));
       await drop(page, image);
       await untilFloppy(page, 'in');
       await untilState(page, 'ready');
@@ -142,8 +140,7 @@ describe("the user's floppy as B: in Chromium", { concurrency: true, skip }, () 
       fs.writeFileSync(text, 'A:\\>DIR\r\n'.repeat(1000));
       const large = path.join(scratch(), 'large.d88');
       fs.writeFileSync(large, Buffer.alloc(5 * 1024 * 1024));
-      const page = await openPage();
-      await untilState(page, 'ready');
+      const page = await readyPage();
       for (const [file, note] of [
         [cut, 'damaged'],
         [text, 'unknown'],

@@ -16,7 +16,7 @@ import e2eCommands from '../../e2e/lib/commands.js';
 import manualText from '../../tests/release/manual-text.js';
 import { commandTable } from '../page/commands.js';
 import { MONITORS } from '../page/state.js';
-import { SCRSEL, exitList, pageSite, untilState } from './site.js';
+import { SCRSEL, exitList, pageSite, typeKeys, untilState } from './site.js';
 
 const { runDos } = runner;
 const { expect, helpCommands } = e2eExpect;
@@ -29,7 +29,7 @@ const T = { timeout: 120000 };
 const ROW = 16; // pixels per text row, 25 or 30 rows alike
 const FRAME_WAIT_MS = 30000;
 
-const { openPage, downloads } = pageSite({ width: 1280, height: 900 });
+const { openPage, readyPage, downloads } = pageSite({ width: 1280, height: 900 });
 
 const state = (page) => page.evaluate(() => document.body.dataset.state);
 const shown = (page, selector) => page.$eval(selector, (el) => el.checkVisibility());
@@ -48,15 +48,6 @@ const darkLines = (page) =>
 async function command(page, letter) {
   await page.click('[data-command="' + letter + '"]');
   await untilState(page, 'ready');
-}
-
-// Types into the focused screen as a user would: text, or named keys.
-async function typeKeys(page, keys) {
-  await page.focus('#screen');
-  for (const k of keys) {
-    if (/^(Enter|Backspace|Arrow(Left|Right|Up|Down))$/.test(k)) await page.keyboard.press(k);
-    else await page.keyboard.type(k, { delay: 10 });
-  }
 }
 
 async function canvasFrame(page) {
@@ -287,12 +278,11 @@ describe('the page in Chromium', { concurrency: true }, () => {
       reference({ args: 'i' }),
       reference({ args: '9-?x/' }),
       reference({ shows: ['ECHO [Y,N]?'] }),
-      openPage(),
+      readyPage(),
     ]);
     const bios = expect.lines('report/default.txt');
     assert.ok(report.lines.includes(bios[bios.indexOf('[BIOS Information]') + 1]), 'the report');
     assert.deepEqual(bad.lines, expect.fill(expect.text('messages/bad-command.txt'), '9-?x/').split('\n').slice(0, -1));
-    await untilState(page, 'ready');
     await command(page, 'i');
     assert.equal(await rowOf(page, report), 1, 'below the command line');
 
@@ -336,9 +326,8 @@ describe('the page in Chromium', { concurrency: true }, () => {
   });
 
   test('without the extended CRT BIOS v is refused', T, async () => {
-    const [refused, page] = await Promise.all([reference({ egc: false, args: 'v' }), openPage()]);
+    const [refused, page] = await Promise.all([reference({ egc: false, args: 'v' }), readyPage()]);
     assert.deepEqual(refused.lines, expect.lines('messages/not-available.txt'));
-    await untilState(page, 'ready');
     assert.equal(await shown(page, '[data-note="no-bios"]'), false);
     await page.click('#egc');
     assert.equal(await state(page), 'loading');
@@ -358,11 +347,10 @@ describe('the page in Chromium', { concurrency: true }, () => {
     T,
     async () => {
       const drivers = ['TT.COM', 'B30.COM', 'XS.COM'];
-      const [report, page] = await Promise.all([reference({ drivers, args: 'i' }), openPage()]);
+      const [report, page] = await Promise.all([reference({ drivers, args: 'i' }), readyPage()]);
       const present = expect.lines('report/all-drivers.txt').filter((l) => l.endsWith('が存在します。'));
       assert.equal(present.length, 3);
       for (const line of present) assert.ok(report.lines.includes(line), line);
-      await untilState(page, 'ready');
       assert.equal(await shown(page, '[data-note="no-tt"]'), true, 'says TT-API is not loaded');
       await command(page, 't');
       assert.deepEqual([await canvasSize(page), await exitList(page)], [[640, 400], [['SCRSEL t', '1']]]);
@@ -414,8 +402,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
     'on the LCD: a 24 kHz boot and n are out of range, SCRSEL H typed blind brings the picture back; the choice is kept',
     T,
     async () => {
-      const page = await openPage();
-      await untilState(page, 'ready');
+      const page = await readyPage();
       await page.click('[name="monitor"][value="lcd"]');
       assert.deepEqual(await picture(page), ['24', 'lcd', 'yes'], 'the boot at 24 kHz');
       await command(page, 'h');
@@ -452,8 +439,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
     'the note under the screen names where DOSBox-X is not a PC-98 while it shows: v, h after it, then n',
     T,
     async () => {
-      const page = await openPage();
-      await untilState(page, 'ready');
+      const page = await readyPage();
       const notes = () =>
         page.$$eval('[data-shows]', (ps) => ps.filter((p) => p.checkVisibility()).map((p) => p.dataset.shows));
       assert.deepEqual(await notes(page), [], 'as booted');
@@ -470,8 +456,7 @@ describe('the page in Chromium', { concurrency: true }, () => {
   );
 
   test('on the PC-98 CRT: v goes dark, and a 31 kHz boot starts dark', T, async () => {
-    const page = await openPage();
-    await untilState(page, 'ready');
+    const page = await readyPage();
     await page.click('[name="monitor"][value="crt"]');
     assert.deepEqual(await picture(page), ['24', 'crt', 'no']);
     await command(page, 'v');

@@ -17,7 +17,8 @@ export const SCRSEL = path.resolve(
 
 // openPage(prepare) gives a page at the site, in a browser context of its
 // own, so that nothing one page keeps (the monitor chosen) reaches the
-// next; prepare(page), if given, runs before the page loads. scratch() is
+// next; prepare(page), if given, runs before the page loads. readyPage
+// (prepare) gives it once the machine has booted to the prompt. scratch() is
 // the test file's scratch folder. downloads(page) lets the page save what
 // it offers into a folder of its own, and gives saved(name), which
 // resolves with the bytes of the download of that name once the browser
@@ -37,13 +38,19 @@ export function pageSite(viewport) {
     await site?.close();
     fs.rmSync(scratch, { recursive: true, force: true });
   });
+  async function openPage(prepare) {
+    const page = await (await browser.createBrowserContext()).newPage();
+    await page.setViewport(viewport);
+    if (prepare) await prepare(page);
+    await page.goto(site.url);
+    return page;
+  }
   return {
     scratch: () => scratch,
-    async openPage(prepare) {
-      const page = await (await browser.createBrowserContext()).newPage();
-      await page.setViewport(viewport);
-      if (prepare) await prepare(page);
-      await page.goto(site.url);
+    openPage,
+    async readyPage(prepare) {
+      const page = await openPage(prepare);
+      await untilState(page, 'ready');
       return page;
     },
     async downloads(page) {
@@ -77,6 +84,15 @@ export function pageSite(viewport) {
 // loading, ready, running, error).
 export const untilState = (page, want) =>
   page.waitForFunction((s) => document.body.dataset.state === s, { timeout: 60000 }, want);
+
+// Types on the screen as a user would: text, or named keys.
+export async function typeKeys(page, keys) {
+  await page.focus('#screen');
+  for (const k of keys) {
+    if (/^(Enter|Backspace|Arrow(Left|Right|Up|Down))$/.test(k)) await page.keyboard.press(k);
+    else await page.keyboard.type(k, { delay: 10 });
+  }
+}
 
 // The exit statuses beside the screen, newest first: [line as echoed,
 // status], or [line, the batch file's line in it, status] where the

@@ -8,13 +8,13 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { runNative } from './simulator/builds.js';
 import expect from '../../tests/expect/expect.js';
-import { pageSite, untilState } from './site.js';
+import { pageSite, typeKeys, untilState } from './site.js';
 
 const { describe } = test;
 const T = { timeout: 120000 };
 const SETTLED = ['agree', 'mismatch', 'no-exit', 'fault'];
 
-const { openPage } = pageSite({ width: 1280, height: 800 });
+const { readyPage } = pageSite({ width: 1280, height: 800 });
 
 // Waits until the panel holds `count` blocks and the newest has its
 // verdict (or is untraced); gives that block as the page shows it.
@@ -50,8 +50,7 @@ describe('the trace panel in Chromium', { concurrency: true }, () => {
     "v on the default machine: the native trace of v on DOSBox-X's boot machine, agreeing with EXITRC; without the extended CRT BIOS, v's refusal",
     T,
     async () => {
-      const page = await openPage();
-      await untilState(page, 'ready');
+      const page = await readyPage();
       await page.click('[data-command="v"]');
       const v = await newestBlock(page, 1);
       assert.deepEqual(v.ops, nativeOps('dosbox-x-boot', 'v'));
@@ -83,11 +82,8 @@ describe('the trace panel in Chromium', { concurrency: true }, () => {
     'a stand-in loaded by hand is not traced, and what it changes shows as a mismatch; a typed SCRSEL line with a path and a redirection is traced',
     T,
     async () => {
-      const page = await openPage();
-      await untilState(page, 'ready');
-      await page.focus('#screen');
-      await page.keyboard.type('TT.COM', { delay: 10 });
-      await page.keyboard.press('Enter');
+      const page = await readyPage();
+      await typeKeys(page, ['TT.COM', 'Enter']);
       const tt = await newestBlock(page, 1, ['untraced']);
       assert.equal(tt.command, 'TT.COM');
       assert.match(tt.notes, /Not a SCRSEL command line.*may differ/s);
@@ -103,9 +99,7 @@ describe('the trace panel in Chromium', { concurrency: true }, () => {
         /EXITRC differs: exit status \(DOSBox-X 0, simulated 1\), lines \(DOSBox-X 30, simulated 25\)$/m,
       );
 
-      await page.focus('#screen');
-      await page.keyboard.type('c:\\scrsel.com i > nul', { delay: 10 });
-      await page.keyboard.press('Enter');
+      await typeKeys(page, ['c:\\scrsel.com i > nul', 'Enter']);
       const i = await newestBlock(page, 3);
       assert.equal(i.command, 'c:\\scrsel.com i > nul');
       assert.ok(

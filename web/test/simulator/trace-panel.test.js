@@ -100,9 +100,12 @@ test('a block as plain text: the command line, then each trace line as it is wit
     lines.slice(1).map((l) => l.split('  # ')[0]),
     trace.trimEnd().split('\n'),
   );
+  // the report's line under [BIOS Information], in Japanese
+  const report = expect.lines('report/default.txt');
+  const bios = report[report.indexOf('[BIOS Information]') + 1].replace(/[.*+?^${}()|[\]\\-]/g, '\\$&');
   assert.match(
     text,
-    /# stdout: 「[^」\n]*↵拡張CRT-BIOSがサポートされています。↵[^」\n]*」\n/,
+    new RegExp('# stdout: 「[^」\n]*↵' + bios + '↵[^」\n]*」\n'),
     "the report's texts decoded as Japanese",
   );
 });
