@@ -4,7 +4,7 @@
 // samples, quoted program texts, batch file examples, the ways back from a
 // dark screen and where one stands alone, the lines to type at the prompt,
 // the table of commands by scan rate, the table of monitors, the install
-// example, the examples of switches and the chapters. docs/manual/README.md
+// example, the examples of switches, the list of commands and the chapters. docs/manual/README.md
 // names the conventions.
 
 const fs = require('fs');
@@ -186,6 +186,31 @@ function switchExamples(text) {
   return out;
 }
 
+// The list of commands: "  SCRSEL n    graphics 640x400, 8/16 colours,
+// text 80x25, 24 kHz" (Japanese: "グラフィック 640×400、8/16 色、テキスト
+// 80×25、24kHz"), the figures of each mode command as its first line gives
+// them; a command without them (i, ?) is left out.
+function commandList(text) {
+  return lines(text).flatMap((l, i) => {
+    const m =
+      /^ {2}SCRSEL ([a-z]) {2,}\S+ (\d+)[x×](\d+)[,、] ?(8\/16|256) ?(?:colours|色)[,、] ?\S+ 80[x×](\d+)[,、] ?(24|31) ?kHz$/.exec(
+        l,
+      );
+    return m
+      ? [
+          {
+            line: i + 1,
+            letter: m[1],
+            graphics: m[2] + 'x' + m[3],
+            colours: m[4],
+            lines: Number(m[5]),
+            rate: Number(m[6]),
+          },
+        ]
+      : [];
+  });
+}
+
 // The chapters: their headings ("■ 2. 最初に: ...", or "2. First: ..."
 // above a line of dashes), the contents above the first of them ("  1. ...",
 // two to a line), and the references to them in the text ("（11 章）",
@@ -285,6 +310,7 @@ module.exports = {
   monitorTable,
   prompts,
   switchExamples,
+  commandList,
   chapters,
   brokenPhrases,
   BATCH_EFFECTS,

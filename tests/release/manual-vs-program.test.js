@@ -3,11 +3,12 @@
 // output sample and every quoted text is something scrsel prints (the
 // reviewed texts of tests/expect/, and the host build's report on machines
 // that the profiles do not hold), the table of commands by scan rate says
-// what each command needs, each way back from a dark screen works after
-// every command that changes the scan rate on every profile, and the batch
-// file examples and the examples of switches do what they are there for,
-// and the contents and references name the chapters that are there. The
-// host build is $SCRSEL_HOST, or build/default/scrsel.
+// what each command needs, the list of commands gives the help screen's
+// figures, each way back from a dark screen works after every command that
+// changes the scan rate on every profile, the batch file examples and the
+// examples of switches do what they are there for, and the contents and
+// references name the chapters that are there. The host build is
+// $SCRSEL_HOST, or build/default/scrsel.
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -130,6 +131,24 @@ test("both manuals: the help screen and the example reports are the program's", 
       texts.some((t) => t.startsWith('[30API Information]') && REPORTS['all-drivers'].endsWith(t + '\n')),
       lang + ".txt shows the three drivers' lines",
     );
+  }
+});
+
+test("both manuals: the list of commands gives each mode command's figures as the help screen does", () => {
+  const help = Object.fromEntries(
+    [...HELP.matchAll(/([a-z]) Graphics (\d+)\*(\d+) (8\/16|256) ?colors Text 80\*(\d+)n? +(24|31) kHz mode/g)].map(
+      (m) => [m[1], { graphics: m[2] + 'x' + m[3], colours: m[4], lines: Number(m[5]), rate: Number(m[6]) }],
+    ),
+  );
+  assert.deepEqual(Object.keys(help).sort(), [...MODES].sort(), 'the help screen lists every mode command');
+  for (const lang of M.LANGS) {
+    const list = M.commandList(M.manual(lang));
+    assert.deepEqual(
+      list.map((c) => c.letter),
+      Object.keys(help),
+      lang + ".txt lists the mode commands in the help screen's order",
+    );
+    for (const { line, letter, ...figures } of list) assert.deepEqual(figures, help[letter], lang + '.txt:' + line);
   }
 });
 
